@@ -1,0 +1,84 @@
+#pragma once
+// The base of every behaviour attached to a game object. A component
+// overrides only the hooks it needs; none of them throws.
+//
+//   created      when the object is first active in the hierarchy (at scene
+//                load, or later when it is switched on)
+//   start        before the component's first frame
+//   update       every frame                 lateUpdate   after every frame
+//   fixedUpdate  every physics step          onTrigger*   trigger contacts
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/engine/Fields.h"
+#include "platform/engine/Operations.h"
+#include "platform/engine/Routine.h"
+
+namespace dl {
+
+class Engine;
+class GameObject;
+class Scene;
+class Transform;
+class Log;
+class PreferenceStore;
+
+using ObjectId = std::uint64_t;
+using ComponentId = std::uint64_t;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // The class name the game and the driver use ("Pause", "Canvas").
+    virtual std::string_view typeName() const = 0;
+    // Operations invocable by name; empty unless the class has some.
+    virtual Operations operations() const { return {}; }
+    // Fields for the inspector (driver and debugging).
+    virtual void fields(Fields&) {}
+
+    virtual void created() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onTriggerEnter(GameObject& /*other*/) {}
+    virtual void onTriggerExit(GameObject& /*other*/) {}
+
+    ComponentId id() const { return id_; }
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+    Log& log() const;
+    PreferenceStore& prefs() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on) { enabled_ = on; }
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool wasCreated() const { return created_; }
+    bool hasStarted() const { return started_; }
+
+    // Schedules the operation `name` of this component after `seconds` of
+    // scaled game time. An unknown name is logged and nothing is scheduled.
+    void invoke(std::string_view name, float seconds);
+    void cancelInvokes();
+    // Runs `r` now up to its first wait; the scene resumes it later.
+    void startRoutine(Routine r);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* object_ = nullptr;
+    ComponentId id_ = 0;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+};
+
+}  // namespace dl

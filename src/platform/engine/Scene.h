@@ -1,0 +1,130 @@
+#pragma once
+// One loaded scene: its objects in scene order, its materials, and the
+// delayed calls and routines of its components. Destroying the scene
+// destroys all of them together.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Routine.h"
+
+namespace dl {
+
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // Destroys the object and its children at the end of the frame; from now
+    // on it is inactive and its components' calls are dropped.
+    void destroy(GameObject* object);
+    Material* createMaterial(std::string name);
+    const std::vector<std::unique_ptr<Material>>& materials() const { return materials_; }
+    Material* findMaterial(std::string_view name) const;
+
+    // Every object, in the order it was created (scene order).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Lookups as game code sees them: objects active in the hierarchy only.
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (const auto& o : objects_)
+            if (o->activeInHierarchy())
+                if (T* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (const auto& o : objects_)
+            if (o->activeInHierarchy())
+                for (const auto& c : o->components())
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Tool lookups (driver, tests): any object, active first.
+    GameObject* findByName(std::string_view name) const;
+    GameObject* findByTagAny(std::string_view tag) const;
+    Component* findComponentByType(std::string_view typeName) const;
+    Component* component(ComponentId id) const;
+
+    // The sky material the scene starts with.
+    Material* defaultSky = nullptr;
+
+    // --- used by the engine's frame loop and by components ---
+    void finishBuilding();  // runs creation hooks of every active object, in scene order
+    bool building() const { return building_; }
+    void schedule(Component& c, std::string_view op, float delay);
+    void cancelInvokes(ComponentId id);
+    void startRoutine(Component& c, Routine r);
+    std::size_t pendingInvokes() const { return invokes_.size(); }
+    std::size_t runningRoutines() const { return routines_.size(); }
+
+    void runStarts();
+    template <class Hook>
+    void forEachLive(Hook hook);  // enabled components of active objects, scene order
+    void runDueInvokes(double now);
+    void resumeRoutines(double now, WaitKind stage);
+    void removeDestroyed();
+
+    void onBecameActive(GameObject& root);  // creation hooks for a newly active subtree
+    void registerComponent(Component& c);
+
+private:
+    struct PendingInvoke {
+        double due;
+        std::uint64_t seq;
+        ComponentId owner;
+        std::string op;
+    };
+    struct RunningRoutine {
+        ComponentId owner;
+        Routine::Handle handle;
+    };
+    void create(Component& c);
+    void settle(RunningRoutine& r, double now);
+
+    Engine& engine_;
+    std::string name_;
+    bool building_ = true;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<Material>> materials_;
+    std::unordered_map<ComponentId, Component*> byId_;
+    std::vector<PendingInvoke> invokes_;
+    std::vector<RunningRoutine> routines_;
+    std::uint64_t invokeSeq_ = 0;
+    bool anyDestroyed_ = false;
+};
+
+template <class Hook>
+void Scene::forEachLive(Hook hook) {
+    // Objects created during the pass wait for the next frame.
+    const std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject& o = *objects_[i];
+        if (!o.activeInHierarchy()) continue;
+        const std::size_t m = o.components().size();
+        for (std::size_t k = 0; k < m; ++k) {
+            Component& c = *o.components()[k];
+            if (c.enabled() && c.hasStarted() && o.activeInHierarchy()) hook(c);
+        }
+    }
+}
+
+}  // namespace dl
