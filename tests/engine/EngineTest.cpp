@@ -222,6 +222,25 @@ TEST_F(EngineTest, ButtonClicksOnlyWhenInteractableAndActive) {
     EXPECT_EQ(take(), (std::vector<std::string>{"p.Count7"}));
 }
 
+TEST_F(EngineTest, SliderClampsRoundsAndTellsItsBindingOnlyOnAChange) {
+    Slider* sl = nullptr;
+    bench.load("S", [&](Scene& s) {
+        auto* p = s.createObject("a")->addComponent<Probe>();
+        sl = s.createObject("quality")->addComponent<Slider>();
+        sl->minValue = 0;
+        sl->maxValue = 4;
+        sl->wholeNumbers = true;
+        sl->onValueChanged = Binding{p, "Count", std::nullopt};
+    });
+    take();
+    sl->setValue(2.6f);
+    sl->setValue(3.2f);  // rounds to 3 again: no change
+    sl->setValue(9.f);
+    sl->setValueWithoutNotify(1.f);
+    EXPECT_EQ(sl->value(), 1.f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"p.Count3", "p.Count4"}));
+}
+
 TEST(Transform, ChildFollowsParentAndWorldPointsConvertBothWays) {
     test::Bench bench;
     GameObject* parent = nullptr;

@@ -5,6 +5,7 @@
 // these lists; nothing in the game's own logic does.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,10 +25,15 @@ struct ComponentRef { Component* component; };
 struct MaterialRef { Material* material; };
 struct ObjectList { std::vector<GameObject*> items; };
 struct ComponentList { std::vector<Component*> items; };
+// A float read and written through the owner (a slider's value tells its binding).
+struct FloatProperty {
+    std::function<float()> get;
+    std::function<void(float)> set;
+};
 
 using FieldValue = std::variant<std::int32_t*, float*, bool*, std::string*, Vec2*, Vec3*,
                                 std::vector<std::int32_t>*, ObjectRef, ComponentRef, MaterialRef,
-                                ObjectList, ComponentList>;
+                                ObjectList, ComponentList, FloatProperty>;
 
 struct Field {
     std::string name;
@@ -45,6 +51,7 @@ public:
     void operator()(std::string_view name, std::vector<std::int32_t>& v) { add(name, &v); }
     void operator()(std::string_view name, GameObject* v) { add(name, ObjectRef{v}); }
     void operator()(std::string_view name, Material* v) { add(name, MaterialRef{v}); }
+    void operator()(std::string_view name, FloatProperty p) { add(name, std::move(p)); }
     void operator()(std::string_view name, const std::vector<GameObject*>& v) {
         add(name, ObjectList{v});
     }

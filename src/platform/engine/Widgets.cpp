@@ -79,6 +79,7 @@ void Slider::setValueWithoutNotify(float v) { value_ = clampValue(v); }
 
 void Slider::fields(Fields& f) {
     Widget::fields(f);
+    f("value", FloatProperty{[this] { return value_; }, [this](float v) { setValue(v); }});
     f("minValue", minValue);
     f("maxValue", maxValue);
     f("wholeNumbers", wholeNumbers);

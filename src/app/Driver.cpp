@@ -1,0 +1,282 @@
+#include "app/Driver.h"
+
+#include <cmath>
+
+#include "app/Paths.h"
+#include "platform/engine/Widgets.h"
+#include "scenes/Statics.h"
+
+namespace dl {
+
+using nlohmann::json;
+
+namespace {
+
+json okAnswer(json fields = json::object()) {
+    fields["ok"] = true;
+    return fields;
+}
+json error(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }
+
+// A required string field, or an error answer.
+std::optional<std::string> text(const json& c, const char* name, json& err) {
+    auto it = c.find(name);
+    if (it == c.end()) err = error(std::string("missing field '") + name + "'");
+    else if (!it->is_string()) err = error(std::string("field '") + name + "' must be a string");
+    else if (it->get_ref<const std::string&>().empty()) err = error(std::string("field '") + name + "' is empty");
+    else return it->get<std::string>();
+    return std::nullopt;
+}
+
+constexpr long kMaxFramesPerCommand = 10'000'000;
+
+}  // namespace
+
+std::string Driver::handleLine(const std::string& line) {
+    json command;
+    try {
+        command = json::parse(line);
+    } catch (const json::exception& e) {
+        return error(std::string("bad JSON: ") + e.what()).dump();
+    }
+    json answer;
+    try {
+        answer = handle(command);
+    } catch (const std::exception& e) {
+        // Game code does not throw; this guards the driver's own handling.
+        answer = error(std::string("command failed: ") + e.what());
+    }
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json Driver::handle(const json& c) {
+    if (!c.is_object()) return error("a command is a JSON object, like {\"cmd\":\"step\"}");
+    auto it = c.find("cmd");
+    if (it == c.end()) it = c.find("command");
+    if (it == c.end() || !it->is_string()) return error("missing field 'cmd' (the command's name)");
+    const std::string name = it->get<std::string>();
+    if (name == "load") return load(c);
+    if (name == "step") return step(c);
+    if (name == "advance") return advance(c);
+    if (name == "call") return call(c);
+    if (name == "click") return click(c);
+    if (name == "key") return key(c);
+    if (name == "pref") return pref(c);
+    if (name == "get") return get(c);
+    if (name == "set") return set(c);
+    if (name == "statics") return statics(c);
+    if (name == "engine") return engineState(c);
+    if (name == "log") return log(c);
+    if (name == "enter") return trigger(c, true);
+    if (name == "exit") return trigger(c, false);
+    if (name == "quit") {
+        quit_ = true;
+        return okAnswer();
+    }
+    if (name == "events" || name == "ads" || name == "adevent")
+        return error("'" + name + "' is not available yet");
+    return error("unknown command '" + name + "'");
+}
+
+json Driver::load(const json& c) {
+    json err;
+    auto scene = text(c, "scene", err);
+    if (!scene) return err;
+    if (!engine_.hasScene(*scene)) return error("unknown scene '" + *scene + "'");
+    engine_.loadSceneNow(*scene);
+    return okAnswer({{"scene", *scene}});
+}
+
+json Driver::runFrames(long frames, float dt) {
+    if (!engine_.scene()) return error("no scene is loaded: send {\"cmd\":\"load\",\"scene\":...} first");
+    for (long i = 0; i < frames && !quit_; ++i) engine_.frame(dt);
+    return okAnswer({{"time", engine_.time().sceneTime},
+                     {"frame", engine_.time().sceneFrames},
+                     {"scene", engine_.scene()->name()}});
+}
+
+json Driver::step(const json& c) {
+    long frames = 1;
+    float dt = frameTime;
+    if (auto it = c.find("frames"); it != c.end()) {
+        if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > kMaxFramesPerCommand)
+            return error("'frames' must be an integer from 0 to " + std::to_string(kMaxFramesPerCommand));
+        frames = static_cast<long>(it->get<long long>());
+    }
+    if (auto it = c.find("dt"); it != c.end()) {
+        if (!it->is_number() || !(it->get<double>() > 0.0) || it->get<double>() > 10.0)
+            return error("'dt' must be a number of seconds above 0 and at most 10");
+        dt = it->get<float>();
+    }
+    return runFrames(frames, dt);
+}
+
+json Driver::advance(const json& c) {
+    auto it = c.find("seconds");
+    if (it == c.end() || !it->is_number() || !(it->get<double>() >= 0.0))
+        return error("'seconds' must be a number of seconds, 0 or more");
+    const double frames = std::ceil(it->get<double>() / frameTime - 1e-6);
+    if (frames > kMaxFramesPerCommand) return error("'seconds' is too long for one command");
+    return runFrames(static_cast<long>(frames), frameTime);
+}
+
+json Driver::call(const json& c) {
+    json err;
+    auto path = text(c, "path", err);
+    if (!path) return err;
+    auto method = text(c, "method", err);
+    if (!method) return err;
+    auto r = driver::resolve(engine_, *path);
+    if (!r.ok()) return error(r.error);
+    Component* target = nullptr;
+    if (auto* comp = std::get_if<Component*>(&r.node)) target = *comp;
+    if (!target) return error(*path + " is not a component");
+    const Operation* o = findOperation(target->operations(), *method);
+    if (!o) return error(std::string(target->typeName()) + " has no operation '" + *method + "'");
+    double arg = 0.0;
+    auto a = c.find("arg");
+    if (a != c.end() && !a->is_number_integer()) return error("'arg' must be an integer");
+    if (a != c.end()) arg = static_cast<double>(a->get<long long>());
+    else if (o->arg != OpArg::None) return error(*method + " needs an integer 'arg'");
+    o->invoke(*target, arg);
+    return okAnswer();
+}
+
+json Driver::click(const json& c) {
+    json err;
+    auto name = text(c, "object", err);
+    if (!name) return err;
+    if (!engine_.scene()) return error("no scene is loaded");
+    GameObject* o = nullptr;
+    if (name->find('.') == std::string::npos && (*name)[0] != '@' && (*name)[0] != '#') {
+        o = engine_.scene()->findByName(*name);
+        if (!o) return error("no object named '" + *name + "'");
+    } else {
+        auto r = driver::resolve(engine_, *name);
+        if (!r.ok()) return error(r.error);
+        o = driver::objectOf(r.node);
+        if (!o) return error(*name + " is not an object");
+    }
+    auto* b = o->getComponent<Button>();
+    if (!b) return error("object '" + o->name() + "' has no button");
+    const bool clicked = b->click();
+    return okAnswer({{"clicked", clicked}});
+}
+
+json Driver::key(const json& c) {
+    json err;
+    auto name = text(c, "key", err);
+    if (!name) return err;
+    auto code = key::fromName(*name);
+    if (!code) return error("unknown key '" + *name + "' (try Escape, Space, a, UpArrow)");
+    bool down = true;
+    if (auto it = c.find("down"); it != c.end()) {
+        if (!it->is_boolean()) return error("'down' must be true or false");
+        down = it->get<bool>();
+    }
+    engine_.setKey(*code, down);
+    return okAnswer({{"code", *code}, {"down", down}});
+}
+
+json Driver::pref(const json& c) {
+    json err;
+    auto k = text(c, "key", err);
+    if (!k) return err;
+    auto type = text(c, "type", err);
+    if (!type) return err;
+    PreferenceStore& p = engine_.prefs();
+    auto v = c.find("value");
+    if (*type == "int") {
+        if (v != c.end()) {
+            if (!v->is_number_integer() || v->get<long long>() < INT32_MIN || v->get<long long>() > INT32_MAX)
+                return error("'value' must be a 32-bit integer for type int");
+            p.setInt(*k, static_cast<std::int32_t>(v->get<long long>()));
+        }
+        return okAnswer({{"key", *k}, {"value", p.getInt(*k)}});
+    }
+    if (*type == "float") {
+        if (v != c.end()) {
+            if (!v->is_number()) return error("'value' must be a number for type float");
+            p.setFloat(*k, v->get<float>());
+        }
+        return okAnswer({{"key", *k}, {"value", p.getFloat(*k)}});
+    }
+    if (*type == "string") {
+        if (v != c.end()) {
+            if (!v->is_string()) return error("'value' must be a string for type string");
+            p.setString(*k, v->get<std::string>());
+        }
+        return okAnswer({{"key", *k}, {"value", p.getString(*k)}});
+    }
+    return error("'type' must be int, float or string");
+}
+
+json Driver::get(const json& c) {
+    json err;
+    auto path = text(c, "path", err);
+    if (!path) return err;
+    auto r = driver::resolve(engine_, *path);
+    if (!r.ok()) return error(r.error);
+    return okAnswer({{"value", driver::toJson(r.node)}});
+}
+
+json Driver::set(const json& c) {
+    json err;
+    auto path = text(c, "path", err);
+    if (!path) return err;
+    auto v = c.find("value");
+    if (v == c.end()) return error("missing field 'value'");
+    auto r = driver::resolve(engine_, *path);
+    if (!r.ok()) return error(r.error);
+    if (auto e = driver::assign(r.node, *v, *path); !e.empty()) return error(e);
+    return okAnswer({{"value", driver::toJson(r.node)}});
+}
+
+json Driver::statics(const json&) {
+    json out = json::object();
+    for (const StaticField& f : staticFields()) std::visit([&](auto* p) { out[std::string(f.name)] = *p; }, f.value);
+    return okAnswer(out);
+}
+
+json Driver::engineState(const json&) {
+    return okAnswer({{"scene", engine_.scene() ? json(engine_.scene()->name()) : json(nullptr)},
+                     {"timeScale", engine_.time().timeScale},
+                     {"quality", engine_.quality()},
+                     {"listenerPaused", engine_.listenerPaused()},
+                     {"sky", engine_.sky() ? json(engine_.sky()->name) : json(nullptr)},
+                     {"quitRequested", engine_.quitRequested()}});
+}
+
+json Driver::log(const json&) {
+    json lines = json::array();
+    for (const LogLine& l : engine_.log().takeNew()) lines.push_back(l.text);
+    return okAnswer({{"lines", lines}});
+}
+
+json Driver::trigger(const json& c, bool enter) {
+    json err;
+    auto objectName = text(c, "object", err);
+    if (!objectName) return err;
+    auto triggerName = text(c, "trigger", err);
+    if (!triggerName) return err;
+    if (!engine_.scene()) return error("no scene is loaded");
+    auto find = [&](const std::string& n, GameObject*& out) -> std::string {
+        if (n.find('.') == std::string::npos && n[0] != '@' && n[0] != '#') {
+            out = engine_.scene()->findByName(n);
+            if (out) return "";
+            // A lone component type stands for its object.
+        }
+        auto r = driver::resolve(engine_, n);
+        if (!r.ok()) return r.error;
+        out = driver::objectOf(r.node);
+        return out ? "" : n + " is not an object or component";
+    };
+    GameObject* other = nullptr;
+    GameObject* trig = nullptr;
+    if (auto e = find(*objectName, other); !e.empty()) return error(e);
+    if (auto e = find(*triggerName, trig); !e.empty()) return error(e);
+    engine_.deliverTrigger(*other, *trig, enter);
+    return okAnswer();
+}
+
+}  // namespace dl

@@ -1,0 +1,240 @@
+#include "race/Pause.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "data/Keys.h"
+#include "platform/engine/Engine.h"
+#include "platform/vehicles/VehicleController.h"
+#include "race/LevelCatalogue.h"
+#include "race/Player.h"
+
+namespace dl {
+
+namespace {
+void setActive(GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+bool activeInScene(const GameObject* o) { return o && o->activeInHierarchy(); }
+GameObject* element(const std::vector<GameObject*>& array, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < array.size() ? array[static_cast<std::size_t>(i)]
+                                                                 : nullptr;
+}
+}  // namespace
+
+// --- creation ---
+
+void Pause::created() {
+    engine().setTimeScale(1.f);
+    if (LoadingPanl) LoadingPanl->setEnabled(true);
+    engine().setListenerPaused(prefs().getInt(keys::Sound) != 0);
+    if (backgrndMusic) backgrndMusic->gameObject().setActive(prefs().getInt(keys::Music) != 0);
+    LevelStarter();
+    LevelDetails();
+    ControlerNumber(prefs().getInt(keys::controlN));
+    invoke("functhree", 0.2f);
+    invoke("FourSeconds", 4.0f);
+}
+
+void Pause::LevelStarter() {
+    const auto entry = levelEntry(prefs().getInt(keys::LevelNumber));
+    if (!entry) return;  // no level chosen: the scene stays as it is
+
+    setActive(entry->scenery == Scenery::ModernEnvDay     ? ModernEnvDay
+              : entry->scenery == Scenery::ModernEnvNight ? ModernEnvNight
+                                                          : GreenEnvDay,
+              true);
+    if (Material* sky = entry->sky == Sky::SkyboxSunny ? SkyboxSunny : SkyboxNight) engine().setSky(sky);
+
+    const bool modern = entry->set == TrackSet::Modern;
+    const bool forward = entry->direction == Direction::Forward;
+    setActive(modern ? (forward ? ModernTrackForwardMode : ModernTrackBackwardMode)
+                     : (forward ? GreenTrackForwardMode : GreenTrackBackwardMode),
+              true);
+    const auto& tracks = modern ? (forward ? ModernTrackForward : ModernTrackBackward)
+                                : (forward ? GreenTrackForward : GreenTrackBackward);
+    setActive(element(tracks, entry->variant), true);
+
+    const bool fourOpponents = opponentsIn(entry->mode) == 4;
+    setActive(OppQuad1, true);
+    setActive(OppQuad2, fourOpponents);
+    setActive(OppQuad3, fourOpponents);
+    setActive(OppQuad4, fourOpponents);
+
+    if (countsDown(entry->mode)) {
+        timeroff = true;
+        totalTime = 90.f;
+    }
+    if (entry->mode == RaceMode::Elimination)
+        if (GameObject* finish = scene().findWithTag("Finish")) finish->setActive(false);
+}
+
+void Pause::LevelDetails() {
+    int active = 0;
+    for (GameObject* o : opponents())
+        if (activeInScene(o)) ++active;
+    TotalOpponentsNumber = active + 1;
+    if (TotalOpponentstxt) TotalOpponentstxt->text = std::to_string(TotalOpponentsNumber);
+}
+
+void Pause::ControlerNumber(int i) {
+    prefs().setInt(keys::controlN, i);
+    // Schemes 0 to 3 map one to one onto the controller types; others are ignored.
+    if (mobileButtons && i >= 0 && i < MobileControls::kControllerTypes) mobileButtons->setControllerType(i);
+}
+
+// --- start sequence ---
+
+void Pause::functhree() {
+    if (LoadingPanl) LoadingPanl->setEnabled(false);
+    if (prefs().getInt(keys::gameplaystart) != 0) {
+        for (GameObject* o : {CounterPanel, Quad1, Quad2, Quad3, Quad4, Quad5}) setActive(o, true);
+    } else {
+        prefs().setInt(keys::gameplaystart, 1);
+        setActive(InstructionPanel, true);
+        setActive(TransparentPanel, true);
+    }
+}
+
+void Pause::FourSeconds() {
+    for (GameObject* o : opponents())
+        if (activeInScene(o))
+            if (auto* vc = o->getComponent<VehicleController>()) vc->canControl = true;
+}
+
+// --- the clock ---
+
+void Pause::update() {
+    if (engine().keyHeld(key::Escape)) {
+        setActive(PauseSetting, true);
+        engine().setTimeScale(0.001f);
+    }
+    const float dt = engine().time().deltaTime;
+    if (timeroff) totalTime -= dt;
+    else totalTime += dt;
+    UpdateLevelTimer(totalTime);
+}
+
+void Pause::UpdateLevelTimer(float t) {
+    if (Ads) return;
+    int minutes = static_cast<int>(std::floor(t / 60.f));
+    // nearbyint rounds halves to the even neighbour.
+    int seconds = static_cast<int>(std::nearbyint(std::fmod(t, 60.f)));
+    if (seconds == 60) {
+        minutes += 1;
+        seconds = 0;
+    }
+    const bool ended = timeroff ? totalTime < 0.f : totalTime > 300.f;
+    if (ended) {
+        Ads = true;
+        const bool won = timeroff && prefs().getInt(keys::PlayerPosition) == 1;
+        invoke(won ? "Win" : "Lose", 2.f);
+        setActive(TimesText, true);
+        if (timer) timer->text = "00:00";
+        return;
+    }
+    if (timer) timer->text = fmt::format("{:02}:{:02}", minutes, seconds);
+}
+
+// --- settling ---
+
+void Pause::Win() {
+    const int level = prefs().getInt(keys::LevelNumber);
+    if (level < 30) {
+        prefs().setInt(keys::LevelNumber, level + 1);
+        prefs().setInt(keys::coins, prefs().getInt(keys::coins) + 500);
+    }
+    Player::winlose = 1;
+    if (LoadingPanl) LoadingPanl->setEnabled(true);
+    invoke("LoadSceneOstrel", 2.f);
+}
+
+void Pause::Lose() {
+    Player::winlose = 0;
+    if (LoadingPanl) LoadingPanl->setEnabled(true);
+    invoke("LoadSceneOstrel", 2.f);
+}
+
+void Pause::LoadSceneOstrel() { engine().loadScene("Ending"); }
+
+// --- buttons ---
+
+void Pause::ControlGameply() {
+    switch (prefs().getInt(keys::controlN)) {
+        case 0: ControlerNumber(1); break;
+        case 1: ControlerNumber(2); break;
+        case 2: ControlerNumber(3); break;
+        case 3: ControlerNumber(0); break;
+        default: break;
+    }
+}
+
+void Pause::PauseBtn() { engine().setTimeScale(0.001f); }
+void Pause::ResumeBtn() { engine().setTimeScale(1.f); }
+void Pause::RestartBtn() { engine().loadScene("Race"); }
+void Pause::RestartTwoBtn() { engine().loadScene("Race"); }
+void Pause::MenuBtn() { engine().loadScene("Menu"); }
+void Pause::MirrorCamera() { log().info("B"); }
+
+Operations Pause::operations() const {
+    static const Operation table[] = {
+        op<&Pause::LevelStarter>("LevelStarter"),
+        op<&Pause::LevelDetails>("LevelDetails"),
+        op<&Pause::ControlerNumber>("ControlerNumber"),
+        op<&Pause::functhree>("functhree"),
+        op<&Pause::FourSeconds>("FourSeconds"),
+        op<&Pause::UpdateLevelTimer>("UpdateLevelTimer"),
+        op<&Pause::Win>("Win"),
+        op<&Pause::Lose>("Lose"),
+        op<&Pause::LoadSceneOstrel>("LoadSceneOstrel"),
+        op<&Pause::ControlGameply>("ControlGameply"),
+        op<&Pause::PauseBtn>("PauseBtn"),
+        op<&Pause::ResumeBtn>("ResumeBtn"),
+        op<&Pause::RestartBtn>("RestartBtn"),
+        op<&Pause::RestartTwoBtn>("RestartTwoBtn"),
+        op<&Pause::MenuBtn>("MenuBtn"),
+        op<&Pause::MirrorCamera>("MirrorCamera"),
+    };
+    return table;
+}
+
+void Pause::fields(Fields& f) {
+    f("PauseSetting", PauseSetting);
+    f("LoadingPanl", LoadingPanl);
+    f("mobileButtons", mobileButtons);
+    f("backgrndMusic", backgrndMusic);
+    f("totalTime", totalTime);
+    f("timer", timer);
+    f("timeroff", timeroff);
+    f("TimesText", TimesText);
+    f("Ads", Ads);
+    f("InstructionPanel", InstructionPanel);
+    f("TransparentPanel", TransparentPanel);
+    f("CounterPanel", CounterPanel);
+    f("Quad1", Quad1);
+    f("Quad2", Quad2);
+    f("Quad3", Quad3);
+    f("Quad4", Quad4);
+    f("Quad5", Quad5);
+    f("OppQuad1", OppQuad1);
+    f("OppQuad2", OppQuad2);
+    f("OppQuad3", OppQuad3);
+    f("OppQuad4", OppQuad4);
+    f("TotalOpponentsNumber", TotalOpponentsNumber);
+    f("TotalOpponentstxt", TotalOpponentstxt);
+    f("ModernEnvDay", ModernEnvDay);
+    f("ModernEnvNight", ModernEnvNight);
+    f("GreenEnvDay", GreenEnvDay);
+    f("SkyboxSunny", SkyboxSunny);
+    f("SkyboxNight", SkyboxNight);
+    f("ModernTrackForwardMode", ModernTrackForwardMode);
+    f("ModernTrackBackwardMode", ModernTrackBackwardMode);
+    f("GreenTrackForwardMode", GreenTrackForwardMode);
+    f("GreenTrackBackwardMode", GreenTrackBackwardMode);
+    f("ModernTrackForward", ModernTrackForward);
+    f("ModernTrackBackward", ModernTrackBackward);
+    f("GreenTrackForward", GreenTrackForward);
+    f("GreenTrackBackward", GreenTrackBackward);
+}
+
+}  // namespace dl

@@ -1,0 +1,88 @@
+#pragma once
+// The race controller: sets the race scene up for the stored level, runs
+// the start sequence and the race clock, ends the race when the clock
+// passes its limit, and carries the race scene's buttons.
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/Audio.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Widgets.h"
+#include "platform/vehicles/MobileControls.h"
+
+namespace dl {
+
+class Pause : public Component {
+public:
+    std::string_view typeName() const override { return "Pause"; }
+
+    // Scene references
+    GameObject* PauseSetting = nullptr;
+    Canvas* LoadingPanl = nullptr;
+    MobileControls* mobileButtons = nullptr;
+    AudioSource* backgrndMusic = nullptr;
+    Text* timer = nullptr;
+    GameObject* TimesText = nullptr;
+    GameObject* InstructionPanel = nullptr;
+    GameObject* TransparentPanel = nullptr;
+    GameObject* CounterPanel = nullptr;
+    GameObject* Quad1 = nullptr;
+    GameObject* Quad2 = nullptr;
+    GameObject* Quad3 = nullptr;
+    GameObject* Quad4 = nullptr;
+    GameObject* Quad5 = nullptr;
+    GameObject* OppQuad1 = nullptr;  // opponent vehicles, each with a VehicleController
+    GameObject* OppQuad2 = nullptr;
+    GameObject* OppQuad3 = nullptr;
+    GameObject* OppQuad4 = nullptr;
+    Text* TotalOpponentstxt = nullptr;
+    GameObject* ModernEnvDay = nullptr;
+    GameObject* ModernEnvNight = nullptr;
+    GameObject* GreenEnvDay = nullptr;
+    Material* SkyboxSunny = nullptr;
+    Material* SkyboxNight = nullptr;
+    GameObject* ModernTrackForwardMode = nullptr;
+    GameObject* ModernTrackBackwardMode = nullptr;
+    GameObject* GreenTrackForwardMode = nullptr;
+    GameObject* GreenTrackBackwardMode = nullptr;
+    std::vector<GameObject*> ModernTrackForward;
+    std::vector<GameObject*> ModernTrackBackward;
+    std::vector<GameObject*> GreenTrackForward;
+    std::vector<GameObject*> GreenTrackBackward;
+
+    void created() override;
+    void update() override;
+
+    void LevelStarter();
+    void LevelDetails();
+    void ControlerNumber(int i);
+    void functhree();
+    void FourSeconds();
+    void UpdateLevelTimer(float totalSeconds);
+    void Win();
+    void Lose();
+    void LoadSceneOstrel();
+
+    // Buttons
+    void ControlGameply();
+    void PauseBtn();
+    void ResumeBtn();
+    void RestartBtn();
+    void RestartTwoBtn();
+    void MenuBtn();
+    void MirrorCamera();
+
+    Operations operations() const override;
+    void fields(Fields& f) override;
+
+    std::array<GameObject*, 4> opponents() const { return {OppQuad1, OppQuad2, OppQuad3, OppQuad4}; }
+
+    float totalTime = 0.f;
+    bool timeroff = false;
+    bool Ads = false;
+    std::int32_t TotalOpponentsNumber = 0;
+};
+
+}  // namespace dl

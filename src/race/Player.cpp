@@ -1,0 +1,54 @@
+#include "race/Player.h"
+
+#include "data/Keys.h"
+#include "platform/engine/Engine.h"
+
+namespace dl {
+
+void Player::created() { winlose = 0; }
+
+void Player::onTriggerEnter(GameObject& other) {
+    if (other.tag() == "Finish" && !Ads) {
+        Ads = true;
+        if (vehicleCamera) vehicleCamera->setEnabled(false);
+        const bool first = prefs().getInt(keys::PlayerPosition) == 1;
+        invoke(first ? "Win" : "Lose", 2.f);
+        if (GameObject* banner = first ? WinTxt : FailTxt) banner->setActive(true);
+    }
+    if (other.tag() == "coin") {
+        other.setActive(false);
+        prefs().setInt(keys::coins, prefs().getInt(keys::coins) + 1);
+        if (prefs().getInt(keys::Sound) == 0 && CoinAud) CoinAud->play();
+    }
+}
+
+void Player::Win() {
+    const int level = prefs().getInt(keys::LevelNumber);
+    if (level < 30) {
+        prefs().setInt(keys::LevelNumber, level + 1);
+        prefs().setInt(keys::coins, prefs().getInt(keys::coins) + 500);
+    }
+    winlose = 1;
+    engine().loadScene("Ending");
+}
+
+void Player::Lose() {
+    winlose = 0;
+    engine().loadScene("Ending");
+}
+
+Operations Player::operations() const {
+    static const Operation table[] = {op<&Player::Win>("Win"), op<&Player::Lose>("Lose")};
+    return table;
+}
+
+void Player::fields(Fields& f) {
+    f("vehicleCamera", vehicleCamera);
+    f("Ads", Ads);
+    f("winlose", winlose);
+    f("WinTxt", WinTxt);
+    f("FailTxt", FailTxt);
+    f("CoinAud", CoinAud);
+}
+
+}  // namespace dl

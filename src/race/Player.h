@@ -1,0 +1,34 @@
+#pragma once
+// The player's vehicle: the finish ends its race (win or lose by the place
+// the finish line just recorded), coins pay one each. It owns the
+// process-wide outcome flag that the end screen reads.
+
+#include "platform/engine/Audio.h"
+#include "platform/engine/Component.h"
+#include "platform/vehicles/VehicleCamera.h"
+
+namespace dl {
+
+class Player : public Component {
+public:
+    std::string_view typeName() const override { return "Player"; }
+
+    // 1: the last race was won, 0: lost. Lives for the whole process.
+    static inline std::int32_t winlose = 0;
+
+    VehicleCamera* vehicleCamera = nullptr;
+    bool Ads = false;  // the finish has been handled
+    GameObject* WinTxt = nullptr;
+    GameObject* FailTxt = nullptr;
+    AudioSource* CoinAud = nullptr;
+
+    void created() override;
+    void onTriggerEnter(GameObject& other) override;
+    void Win();
+    void Lose();
+
+    Operations operations() const override;
+    void fields(Fields& f) override;
+};
+
+}  // namespace dl

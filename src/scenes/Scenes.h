@@ -1,0 +1,14 @@
+#pragma once
+// The game's scenes, registered on an engine by name.
+
+namespace dl {
+
+class Engine;
+class Scene;
+
+void registerGameScenes(Engine& engine);
+void buildRaceScene(Scene& scene);
+void buildMenuScene(Scene& scene);
+void buildEndingScene(Scene& scene);
+
+}  // namespace dl

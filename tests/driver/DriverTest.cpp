@@ -1,0 +1,184 @@
+// The automation driver, in process: whole-scene cases of the race
+// controller through the wire format, and the driver's own error answers.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Fixture.h"
+#include "app/Driver.h"
+#include "scenes/Scenes.h"
+
+namespace dl {
+namespace {
+
+using nlohmann::json;
+
+class DriverTest : public ::testing::Test {
+protected:
+    test::Bench bench;
+    Driver driver{*bench.engine};
+    void SetUp() override { registerGameScenes(*bench.engine); }
+
+    json send(const std::string& line) { return json::parse(driver.handleLine(line)); }
+    json ok(const json& command) {
+        json a = send(command.dump());
+        EXPECT_TRUE(a.value("ok", false)) << command.dump() << " -> " << a.dump();
+        return a;
+    }
+    json get(const std::string& path) { return ok({{"cmd", "get"}, {"path", path}})["value"]; }
+    void pref(const std::string& key, int v) { ok({{"cmd", "pref"}, {"key", key}, {"type", "int"}, {"value", v}}); }
+    void race(int level) {
+        pref("LevelNumber", level);
+        ok({{"cmd", "load"}, {"scene", "Race"}});
+    }
+    std::string scene() { return ok({{"cmd", "engine"}})["scene"]; }
+};
+
+TEST_F(DriverTest, OneVsOneShowsTwoRacersWithTheOtherOpponentsInactive) {
+    race(3);
+    EXPECT_EQ(get("Pause.TotalOpponentstxt.text"), "2");
+    EXPECT_EQ(get("Pause.OppQuad1.active"), true);
+    for (const char* p : {"Pause.OppQuad2.active", "Pause.OppQuad3.active", "Pause.OppQuad4.active"})
+        EXPECT_EQ(get(p), false) << p;
+    EXPECT_EQ(get("Pause.OppQuad2"), (json{{"name", "OppQuad2"}, {"active", false}, {"activeInHierarchy", false}}));
+}
+
+TEST_F(DriverTest, EliminationCountsDownFrom90WithTheFinishSwitchedOff) {
+    race(7);
+    EXPECT_EQ(get("Pause.timeroff"), true);
+    EXPECT_EQ(get("Pause.totalTime"), 90.0);
+    EXPECT_EQ(get("#Finish.active"), false);
+    ok({{"cmd", "step"}, {"frames", 60}});
+    EXPECT_NEAR(get("Pause.totalTime").get<double>(), 89.0, 1e-3);
+    EXPECT_EQ(get("Pause.timer.text"), "01:29");
+    EXPECT_EQ(ok({{"cmd", "engine"}})["sky"], "SkyboxSunny");
+}
+
+TEST_F(DriverTest, ClassicRaceEndsByTheClockWithLoseAndEndingFourSecondsLater) {
+    race(1);
+    json a = ok({{"cmd", "advance"}, {"seconds", 300.0}});
+    EXPECT_EQ(a["scene"], "Race");
+    EXPECT_EQ(get("Pause.Ads"), false);
+    ok({{"cmd", "step"}, {"frames", 2}});
+    EXPECT_EQ(get("Pause.Ads"), true);
+    EXPECT_EQ(get("Pause.timer.text"), "00:00");
+    EXPECT_EQ(get("@TimesText.active"), true);
+    ok({{"cmd", "advance"}, {"seconds", 3.9}});
+    EXPECT_EQ(scene(), "Race");
+    EXPECT_EQ(ok({{"cmd", "statics"}})["Player.winlose"], 0);
+    ok({{"cmd", "advance"}, {"seconds", 0.2}});
+    EXPECT_EQ(scene(), "Ending");
+}
+
+TEST_F(DriverTest, CountDownRaceWonInFirstPlacePaysAndAdvancesTheLevel) {
+    pref("coins", 0);
+    pref("PlayerPosition", 1);
+    race(9);
+    ok({{"cmd", "set"}, {"path", "Pause.totalTime"}, {"value", 0.01}});
+    ok({{"cmd", "step"}, {"frames", 2}});
+    ok({{"cmd", "advance"}, {"seconds", 2.1}});
+    EXPECT_EQ(ok({{"cmd", "pref"}, {"key", "LevelNumber"}, {"type", "int"}})["value"], 10);
+    EXPECT_EQ(ok({{"cmd", "pref"}, {"key", "coins"}, {"type", "int"}})["value"], 500);
+    EXPECT_EQ(ok({{"cmd", "statics"}})["Player.winlose"], 1);
+    ok({{"cmd", "advance"}, {"seconds", 2.0}});
+    EXPECT_EQ(scene(), "Ending");
+}
+
+TEST_F(DriverTest, ButtonsKeysAndCallsActAsAPersonWould) {
+    race(1);
+    ok({{"cmd", "step"}});
+    EXPECT_EQ(ok({{"cmd", "click"}, {"object", "PauseBtn"}})["clicked"], true);
+    EXPECT_EQ(ok({{"cmd", "engine"}})["timeScale"], 0.001f);
+    EXPECT_EQ(get("Pause.PauseSetting.active"), true);
+    EXPECT_EQ(ok({{"cmd", "click"}, {"object", "ResumeBtn"}})["clicked"], true);
+    EXPECT_EQ(ok({{"cmd", "engine"}})["timeScale"], 1.0);
+    EXPECT_EQ(get("Pause.PauseSetting.active"), false);
+    // The resume button is now inside a hidden panel.
+    EXPECT_EQ(ok({{"cmd", "click"}, {"object", "ResumeBtn"}})["clicked"], false);
+
+    ok({{"cmd", "key"}, {"key", "Escape"}, {"down", true}});
+    EXPECT_EQ(ok({{"cmd", "engine"}})["timeScale"], 1.0);  // from the next frame on
+    ok({{"cmd", "step"}});
+    EXPECT_EQ(ok({{"cmd", "engine"}})["timeScale"], 0.001f);
+
+    ok({{"cmd", "call"}, {"path", "Pause"}, {"method", "ControlerNumber"}, {"arg", 3}});
+    EXPECT_EQ(get("MobileControls.controllerType"), 3);
+    ok({{"cmd", "call"}, {"path", "Pause"}, {"method", "MirrorCamera"}});
+    EXPECT_EQ(ok({{"cmd", "log"}})["lines"].back(), "B");
+    EXPECT_TRUE(ok({{"cmd", "log"}})["lines"].empty());
+}
+
+TEST_F(DriverTest, TriggerContactsAreDeliveredLikePhysics) {
+    pref("PlayerPosition", 1);
+    race(1);
+    ok({{"cmd", "enter"}, {"object", "#Player"}, {"trigger", "#Finish"}});
+    EXPECT_EQ(get("Player.Ads"), true);
+    EXPECT_EQ(get("Player.WinTxt.active"), true);
+    EXPECT_EQ(get("VehicleCamera.enabled"), false);
+    ok({{"cmd", "advance"}, {"seconds", 2.1}});
+    EXPECT_EQ(scene(), "Ending");
+}
+
+TEST_F(DriverTest, PathsReachComponentsObjectsTagsArraysAndStatics) {
+    race(1);
+    EXPECT_EQ(get("Pause.ModernTrackForward.0.active"), true);
+    EXPECT_EQ(get("Pause.ModernTrackForward.length"), 4);
+    EXPECT_EQ(get("Pause.OppQuad1.VehicleController.canControl"), false);
+    EXPECT_EQ(get("Pause.LoadingPanl.enabled"), true);
+    EXPECT_EQ(get("#AI2.name"), "OppQuad2");
+    EXPECT_EQ(get("@RaceController.Pause.TotalOpponentsNumber"), 5);
+    EXPECT_EQ(get("Pause.SkyboxNight.name"), "SkyboxNight");
+    EXPECT_EQ(get("Player.winlose"), 0);
+    EXPECT_EQ(get("endScreen.EndingBool"), false);  // a static with no such component loaded
+    ok({{"cmd", "set"}, {"path", "#Player.active"}, {"value", false}});
+    EXPECT_EQ(get("#Player.activeInHierarchy"), false);
+    EXPECT_EQ(get("#Player.name"), "PlayerQuad");  // still found, inactive
+}
+
+TEST_F(DriverTest, BadInputIsAnsweredWithAMessageAndTheDriverGoesOn) {
+    struct Case {
+        std::string line;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"{not json", "bad JSON"},
+        {"[1,2]", "JSON object"},
+        {R"({"cmd":"fly"})", "unknown command 'fly'"},
+        {R"({"cmd":"events"})", "not available yet"},
+        {R"({"cmd":"step"})", "no scene is loaded"},
+        {R"({"cmd":"load","scene":"Moon"})", "unknown scene 'Moon'"},
+        {R"({"cmd":"load"})", "missing field 'scene'"},
+        {R"({"cmd":"pref","key":"coins","type":"int","value":"lots"})", "32-bit integer"},
+        {R"({"cmd":"pref","key":"coins","type":"double"})", "int, float or string"},
+        {R"({"cmd":"key","key":"Hyper"})", "unknown key 'Hyper'"},
+    };
+    for (const Case& c : cases) {
+        json a = send(c.line);
+        EXPECT_EQ(a["ok"], false) << c.line;
+        EXPECT_NE(a.value("error", "").find(c.mentions), std::string::npos) << c.line << " -> " << a.dump();
+    }
+    race(1);
+    const Case inScene[] = {
+        {R"({"cmd":"get","path":"Nothing.x"})", "no component 'Nothing'"},
+        {R"({"cmd":"get","path":"Pause.nothing"})", "Pause has no field 'nothing'"},
+        {R"({"cmd":"get","path":"Pause.ModernTrackForward.9"})", "out of range"},
+        {R"({"cmd":"get","path":"Pause.totalTime.x"})", "plain value"},
+        {R"({"cmd":"set","path":"Pause.totalTime","value":"soon"})", "expected a number"},
+        {R"({"cmd":"set","path":"Pause.TotalOpponentsNumber","value":1.5})", "32-bit integer"},
+        {R"({"cmd":"set","path":"Pause.OppQuad1","value":1})", "read, not written"},
+        {R"({"cmd":"call","path":"Pause","method":"Fly"})", "no operation 'Fly'"},
+        {R"({"cmd":"call","path":"Pause","method":"ControlerNumber"})", "needs an integer 'arg'"},
+        {R"({"cmd":"click","object":"timer"})", "has no button"},
+        {R"({"cmd":"step","frames":-1})", "'frames'"},
+    };
+    for (const Case& c : inScene) {
+        json a = send(c.line);
+        EXPECT_EQ(a["ok"], false) << c.line;
+        EXPECT_NE(a.value("error", "").find(c.mentions), std::string::npos) << c.line << " -> " << a.dump();
+    }
+    EXPECT_EQ(ok({{"cmd", "step"}})["frame"], 1);
+}
+
+}  // namespace
+}  // namespace dl

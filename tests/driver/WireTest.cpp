@@ -1,0 +1,100 @@
+// The real executable: `dustline drive` over stdin/stdout with its own data
+// folder, and `dustline --headless` running a race to its end.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path freshDir(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("dustline-wire-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+// Runs the executable with `args`, feeding `input`; returns stdout lines.
+std::vector<std::string> run(const std::vector<std::string>& args, const std::string& input, int* status = nullptr) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[1]);
+        close(out[0]);
+        std::vector<char*> argv{const_cast<char*>(DUSTLINE_EXE)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(DUSTLINE_EXE, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {}
+    close(in[1]);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    close(out[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (status) *status = st;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    return lines;
+}
+
+TEST(Wire, DriveAnswersOneLinePerCommandAndPrefsOutliveTheProcess) {
+    const fs::path dir = freshDir("drive");
+    int status = 0;
+    auto lines = run({"drive", "--data-dir", dir.string()},
+                     "{\"cmd\":\"pref\",\"key\":\"LevelNumber\",\"type\":\"int\",\"value\":3}\n"
+                     "oops\n"
+                     "\n"
+                     "{\"cmd\":\"load\",\"scene\":\"Race\"}\n"
+                     "{\"cmd\":\"get\",\"path\":\"Pause.TotalOpponentstxt.text\"}\n"
+                     "{\"cmd\":\"quit\"}\n"
+                     "{\"cmd\":\"engine\"}\n",
+                     &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(lines.size(), 5u);  // blank lines are skipped; nothing after quit
+    EXPECT_EQ(json::parse(lines[1])["ok"], false);
+    EXPECT_EQ(json::parse(lines[3])["value"], "2");
+
+    lines = run({"drive", "--data-dir", dir.string()},
+                "{\"cmd\":\"pref\",\"key\":\"LevelNumber\",\"type\":\"int\"}\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(json::parse(lines[0])["value"], 3);
+    fs::remove_all(dir);
+}
+
+TEST(Wire, HeadlessRunsTheStoredLevelToItsEnd) {
+    const fs::path dir = freshDir("headless");
+    run({"drive", "--data-dir", dir.string()}, "{\"cmd\":\"pref\",\"key\":\"LevelNumber\",\"type\":\"int\",\"value\":9}\n");
+    int status = 0;
+    auto lines = run({"--headless", "--data-dir", dir.string()}, "", &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("level 9 (Time Trial)"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find("now in \"Ending\""), std::string::npos) << lines.back();
+    fs::remove_all(dir);
+}
+
+}  // namespace
