@@ -80,9 +80,11 @@ TEST_F(PauseTest, LevelSetUpSwitchesOnWhatTheCatalogueNames) {
             for (GameObject* t : *list) tracksOn += t->activeSelf();
         EXPECT_EQ(sceneryOn, c.scenery ? 1 : 0);
         EXPECT_EQ(tracksOn, c.track ? 1 : 0);
-        if (c.scenery) EXPECT_TRUE(on(c.scenery));
-        if (c.direction) EXPECT_TRUE(on(c.direction));
-        if (c.track) EXPECT_TRUE(on(c.track));
+        for (const char* name : {c.scenery, c.direction, c.track}) {
+            if (name) {
+                EXPECT_TRUE(on(name)) << name;
+            }
+        }
         EXPECT_EQ(bench.engine->sky()->name, c.sky);
         EXPECT_EQ(p.TotalOpponentsNumber, c.racers);
         EXPECT_EQ(p.TotalOpponentstxt->text, std::to_string(c.racers));
