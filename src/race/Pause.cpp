@@ -8,6 +8,7 @@
 #include "platform/vehicles/VehicleController.h"
 #include "race/LevelCatalogue.h"
 #include "race/Player.h"
+#include "race/RaceGuard.h"
 
 namespace dl {
 
@@ -25,6 +26,7 @@ GameObject* element(const std::vector<GameObject*>& array, int i) {
 // --- creation ---
 
 void Pause::created() {
+    clearLastRace();
     engine().setTimeScale(1.f);
     if (LoadingPanl) LoadingPanl->setEnabled(true);
     engine().setListenerPaused(prefs().getInt(keys::Sound) != 0);
@@ -34,6 +36,14 @@ void Pause::created() {
     ControlerNumber(prefs().getInt(keys::controlN));
     invoke("functhree", 0.2f);
     invoke("FourSeconds", 4.0f);
+}
+
+// Nothing from an earlier race may decide or score this one.
+void Pause::clearLastRace() {
+    for (auto k : {keys::PlayerPosition, keys::A1Position, keys::A2Position, keys::A3Position, keys::A4Position,
+                   keys::skid, keys::nos})
+        prefs().setInt(k, 0);
+    for (auto k : {keys::playertime, keys::a1, keys::a2, keys::a3, keys::a4}) prefs().setFloat(k, 0.f);
 }
 
 void Pause::LevelStarter() {
@@ -128,7 +138,8 @@ void Pause::UpdateLevelTimer(float t) {
     if (ended) {
         Ads = true;
         const bool won = timeroff && prefs().getInt(keys::PlayerPosition) == 1;
-        invoke(won ? "Win" : "Lose", 2.f);
+        // A race the finish line has already decided is not settled again.
+        if (RaceGuard::claim(scene())) invoke(won ? "Win" : "Lose", 2.f);
         setActive(TimesText, true);
         if (timer) timer->text = "00:00";
         return;

@@ -55,6 +55,7 @@ public:
     void created() override;
     void update() override;
 
+    void clearLastRace();
     void LevelStarter();
     void LevelDetails();
     void ControlerNumber(int i);

@@ -2,24 +2,31 @@
 
 #include "data/Keys.h"
 #include "platform/engine/Engine.h"
+#include "race/RaceGuard.h"
 
 namespace dl {
 
 void Player::created() { winlose = 0; }
 
 void Player::onTriggerEnter(GameObject& other) {
-    if (other.tag() == "Finish" && !Ads) {
-        Ads = true;
-        if (vehicleCamera) vehicleCamera->setEnabled(false);
-        const bool first = prefs().getInt(keys::PlayerPosition) == 1;
-        invoke(first ? "Win" : "Lose", 2.f);
-        if (GameObject* banner = first ? WinTxt : FailTxt) banner->setActive(true);
-    }
-    if (other.tag() == "coin") {
-        other.setActive(false);
-        prefs().setInt(keys::coins, prefs().getInt(keys::coins) + 1);
-        if (prefs().getInt(keys::Sound) == 0 && CoinAud) CoinAud->play();
-    }
+    if (other.tag() == "Finish" && !Ads) reachFinish();
+    if (other.tag() == "coin") takeCoin(other);
+}
+
+void Player::reachFinish() {
+    Ads = true;
+    // The clock may have decided the race already; then the finish settles nothing.
+    if (!RaceGuard::claim(scene())) return;
+    if (vehicleCamera) vehicleCamera->setEnabled(false);
+    const bool first = prefs().getInt(keys::PlayerPosition) == 1;
+    invoke(first ? "Win" : "Lose", 2.f);
+    if (GameObject* banner = first ? WinTxt : FailTxt) banner->setActive(true);
+}
+
+void Player::takeCoin(GameObject& coin) {
+    coin.setActive(false);
+    prefs().setInt(keys::coins, prefs().getInt(keys::coins) + 1);
+    if (prefs().getInt(keys::Sound) == 0 && CoinAud) CoinAud->play();
 }
 
 void Player::Win() {

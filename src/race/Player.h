@@ -27,6 +27,12 @@ public:
     void Win();
     void Lose();
 
+private:
+    void reachFinish();
+    void takeCoin(GameObject& coin);
+
+public:
+
     Operations operations() const override;
     void fields(Fields& f) override;
 };

@@ -73,8 +73,8 @@ TEST_F(DriverTest, ClassicRaceEndsByTheClockWithLoseAndEndingFourSecondsLater) {
 
 TEST_F(DriverTest, CountDownRaceWonInFirstPlacePaysAndAdvancesTheLevel) {
     pref("coins", 0);
-    pref("PlayerPosition", 1);
     race(9);
+    pref("PlayerPosition", 1);
     ok({{"cmd", "set"}, {"path", "Pause.totalTime"}, {"value", 0.01}});
     ok({{"cmd", "step"}, {"frames", 2}});
     ok({{"cmd", "advance"}, {"seconds", 2.1}});
@@ -110,8 +110,8 @@ TEST_F(DriverTest, ButtonsKeysAndCallsActAsAPersonWould) {
 }
 
 TEST_F(DriverTest, TriggerContactsAreDeliveredLikePhysics) {
-    pref("PlayerPosition", 1);
     race(1);
+    pref("PlayerPosition", 1);
     ok({{"cmd", "enter"}, {"object", "#Player"}, {"trigger", "#Finish"}});
     EXPECT_EQ(get("Player.Ads"), true);
     EXPECT_EQ(get("Player.WinTxt.active"), true);

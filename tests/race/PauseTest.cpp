@@ -144,9 +144,9 @@ TEST_F(PauseTest, ClockDisplayRoundsSecondsHalfToEven) {
 }
 
 TEST_F(PauseTest, ClassicRaceIsLostByTheClockAfter300SecondsAndEndingLoadsFourSecondsLater) {
-    bench.prefs().setInt(keys::PlayerPosition, 1);  // the count-up limit ignores the place
     Player::winlose = 1;
     Pause& p = race(1);
+    bench.prefs().setInt(keys::PlayerPosition, 1);  // the count-up limit ignores the place
     bench.seconds(4.1);  // past the start sequence
     p.totalTime = 299.99f;
     bench.frames(1, 0.005f);
@@ -182,8 +182,8 @@ TEST_F(PauseTest, CountDownEndIsDecidedByTheStoredPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " place " + std::to_string(c.place));
         bench.prefs().setInt(keys::coins, 100);
-        bench.prefs().setInt(keys::PlayerPosition, c.place);
         Pause& p = race(c.level);
+        bench.prefs().setInt(keys::PlayerPosition, c.place);
         p.timeroff = true;  // level 29 counts up; run every case on a count-down clock
         p.totalTime = 0.01f;
         bench.frames(1, 0.005f);
@@ -249,6 +249,71 @@ TEST_F(PauseTest, SceneButtons) {
     bench.frames(1);
     EXPECT_EQ(scene(), "Race");
     EXPECT_EQ(bench.engine->time().timeScale, 1.f);
+}
+
+}  // namespace
+}  // namespace dl
+
+namespace dl {
+namespace {
+
+class SettleOnceTest : public ::testing::Test {
+protected:
+    test::Bench bench;
+    void SetUp() override { registerGameScenes(*bench.engine); }
+};
+
+TEST_F(SettleOnceTest, ClockEndThenFinishContactPaysTheWinOnce) {
+    bench.prefs().setInt(keys::LevelNumber, 9);  // Time Trial
+    bench.prefs().setInt(keys::coins, 0);
+    bench.engine->loadSceneNow("Race");
+    Scene& s = *bench.engine->scene();
+    Pause& p = *s.findObjectOfType<Pause>();
+    bench.prefs().setInt(keys::PlayerPosition, 1);
+    p.totalTime = 0.001f;
+    bench.frames(1, 0.01f);
+    ASSERT_TRUE(p.Ads);
+    bench.engine->deliverTrigger(*s.findWithTag("Player"), *s.findWithTag("Finish"), true);
+    bench.seconds(2.1);
+    EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), 10);
+    EXPECT_EQ(bench.prefs().getInt(keys::coins), 500);
+    EXPECT_FALSE(s.findByName("WinTxt")->activeSelf());
+}
+
+TEST_F(SettleOnceTest, FinishContactThenClockEndSettlesNothingMore) {
+    bench.prefs().setInt(keys::LevelNumber, 9);
+    bench.prefs().setInt(keys::coins, 0);
+    bench.engine->loadSceneNow("Race");
+    Scene& s = *bench.engine->scene();
+    Pause& p = *s.findObjectOfType<Pause>();
+    bench.prefs().setInt(keys::PlayerPosition, 1);
+    bench.engine->deliverTrigger(*s.findWithTag("Player"), *s.findWithTag("Finish"), true);
+    p.totalTime = 0.001f;
+    bench.frames(1, 0.01f);
+    EXPECT_TRUE(p.Ads);
+    bench.seconds(1.0);
+    EXPECT_EQ(bench.prefs().getInt(keys::coins), 0);
+    bench.seconds(1.1);
+    // Player::Win loads "Ending" at once; only one win was paid.
+    EXPECT_EQ(bench.engine->scene()->name(), "Ending");
+    EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), 10);
+    EXPECT_EQ(bench.prefs().getInt(keys::coins), 500);
+}
+
+TEST_F(SettleOnceTest, ARaceStartsWithNoPlacesTimesOrCountsFromTheLastOne) {
+    for (auto k : {keys::PlayerPosition, keys::A1Position, keys::A4Position, keys::skid, keys::nos})
+        bench.prefs().setInt(k, 3);
+    for (auto k : {keys::playertime, keys::a2}) bench.prefs().setFloat(k, 71.f);
+    bench.prefs().setInt(keys::LevelNumber, 9);
+    bench.engine->loadSceneNow("Race");
+    for (auto k : {keys::PlayerPosition, keys::A1Position, keys::A4Position, keys::skid, keys::nos})
+        EXPECT_EQ(bench.prefs().getInt(k), 0) << k;
+    for (auto k : {keys::playertime, keys::a2}) EXPECT_EQ(bench.prefs().getFloat(k), 0.f) << k;
+    // So a count-down race in which the player crossed no line is lost.
+    bench.engine->scene()->findObjectOfType<Pause>()->totalTime = 0.001f;
+    bench.frames(1, 0.01f);
+    bench.seconds(2.1);
+    EXPECT_EQ(Player::winlose, 0);
 }
 
 }  // namespace

@@ -7,13 +7,15 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Material.h"
+#include "platform/engine/Mesh.h"
 
 namespace dl {
 
 class Renderer : public Component {
 public:
     std::string_view typeName() const override { return "Renderer"; }
-    std::string mesh;                 // procedural mesh name ("box", "quad", ...)
+    std::string mesh;                 // procedural mesh name ("box", "coin", ...)
+    MeshPtr meshData;                 // or geometry made in code (roads, walls)
     std::vector<Material*> materials; // the object's own instances
     void fields(Fields& f) override {
         f("mesh", mesh);
