@@ -1,8 +1,9 @@
 #include "app/Game.h"
 
 #include <cstdio>
-#include <vector>
 
+#include "data/Keys.h"
+#include "race/Player.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
@@ -17,20 +18,46 @@ std::unique_ptr<Engine> makeGame(const GameOptions& o) {
     if (o.echoLog)
         engine->log().setEcho([](const LogLine& l) { std::fprintf(stderr, "%s\n", l.text.c_str()); });
     for (auto& r : reports) engine->log().error(r);
+    engine->setSeed(o.seed);
+    installGamePlatform(*engine);
     registerGameScenes(*engine);
+    if (o.autoplay)
+        engine->onSceneLoaded([](Scene& s) {
+            if (s.name() == "Race") setAutopilot(s, true);
+        });
     return engine;
 }
 
-std::string runRaceHeadless(Engine& engine, double maxSeconds) {
+bool setAutopilot(Scene& scene, bool on) {
+    GameObject* player = scene.findWithTag("Player");
+    if (!player) return false;
+    Component* driver = player->getComponent("AiDriver");
+    if (!driver) return false;
+    driver->setEnabled(on);
+    return true;
+}
+
+RaceReport runRaceHeadless(Engine& engine, double maxSeconds) {
     constexpr float kFrame = 1.f / 60.f;
+    RaceReport report;
+    report.level = engine.prefs().getInt(keys::LevelNumber);
     engine.loadSceneNow("Race");
-    double elapsed = 0.0;
+    const double start = engine.time().time;
     while (engine.scene() && engine.scene()->name() == "Race" && !engine.quitRequested() &&
-           elapsed < maxSeconds) {
+           engine.time().time - start < maxSeconds)
         engine.frame(kFrame);
-        elapsed += kFrame;
-    }
-    return engine.scene() ? engine.scene()->name() : std::string();
+    report.seconds = engine.time().time - start;
+    report.endedIn = engine.scene() ? engine.scene()->name() : std::string();
+    report.won = Player::winlose == 1;
+    PreferenceStore& p = engine.prefs();
+    report.racers = {
+        {"Player", p.getInt(keys::PlayerPosition), p.getFloat(keys::playertime)},
+        {"AI1", p.getInt(keys::A1Position), p.getFloat(keys::a1)},
+        {"AI2", p.getInt(keys::A2Position), p.getFloat(keys::a2)},
+        {"AI3", p.getInt(keys::A3Position), p.getFloat(keys::a3)},
+        {"AI4", p.getInt(keys::A4Position), p.getFloat(keys::a4)},
+    };
+    return report;
 }
 
 }  // namespace dl

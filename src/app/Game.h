@@ -2,9 +2,11 @@
 // Starting the headless core: the store in the data folder, an engine with
 // the game's scenes, and a run of the race to its end.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 
@@ -13,17 +15,33 @@ namespace dl {
 struct GameOptions {
     std::optional<std::string> dataDir;
     bool autoplay = false;
-    std::optional<std::uint64_t> seed;
+    std::uint64_t seed = 1;
     bool echoLog = false;  // write log lines to stderr as they happen
 };
 
 // An engine on the player's store with every scene registered; store
-// problems are written to the log (and to stderr).
+// problems are written to the log (and to stderr). With autoplay, the
+// player's vehicle is driven by its AiDriver in every race scene.
 std::unique_ptr<Engine> makeGame(const GameOptions& options);
 
-// Loads "Race" for the stored level and runs fixed frames until it has left
-// the race or `maxSeconds` of game time have passed. Returns the scene it
-// ended in.
-std::string runRaceHeadless(Engine& engine, double maxSeconds = 1800.0);
+// Puts the autopilot of the player's vehicle on or off in the loaded scene.
+bool setAutopilot(Scene& scene, bool on);
+
+struct RacerResult {
+    std::string name;  // "Player", "AI1" ... "AI4"
+    int place;         // 0: never placed
+    float time;        // 0: did not finish
+};
+struct RaceReport {
+    int level = 0;
+    std::string endedIn;   // the scene the run ended in
+    bool won = false;
+    double seconds = 0.0;  // game time from the race's load to its end
+    std::vector<RacerResult> racers;
+};
+
+// Loads "Race" for the stored level and runs fixed frames until the race
+// has loaded another scene or `maxSeconds` of game time have passed.
+RaceReport runRaceHeadless(Engine& engine, double maxSeconds = 1800.0);
 
 }  // namespace dl

@@ -10,7 +10,6 @@
 #include "app/Game.h"
 #include "data/Keys.h"
 #include "race/LevelCatalogue.h"
-#include "race/Player.h"
 
 namespace {
 
@@ -26,14 +25,21 @@ int runDriver(const dl::GameOptions& options) {
     return 0;
 }
 
-int runHeadless(const dl::GameOptions& options) {
+int runHeadless(const dl::GameOptions& options, int level) {
     auto engine = dl::makeGame(options);
-    const int level = engine->prefs().getInt(dl::keys::LevelNumber);
-    const auto mode = dl::levelMode(level);
-    std::printf("dustline: racing level %d (%s) headless\n", level, mode ? dl::modeName(*mode) : "no level chosen");
-    const std::string endedIn = dl::runRaceHeadless(*engine);
-    std::printf("dustline: race over (%s) after %.1f s of game time; now in \"%s\"\n",
-                dl::Player::winlose == 1 ? "won" : "lost", engine->time().time, endedIn.c_str());
+    // Choosing a level stores it, as the level select screen does.
+    if (level != 0) engine->prefs().setInt(dl::keys::LevelNumber, level);
+    const int stored = engine->prefs().getInt(dl::keys::LevelNumber);
+    const auto mode = dl::levelMode(stored);
+    std::printf("level %d (%s)%s\n", stored, mode ? dl::modeName(*mode) : "no level chosen",
+                options.autoplay ? ", autopilot" : "");
+    const dl::RaceReport r = dl::runRaceHeadless(*engine);
+    for (const auto& racer : r.racers) {
+        if (racer.place == 0 && racer.time == 0.f) continue;
+        if (racer.time > 0.f) std::printf("  %-6s place %d  time %.2f s\n", racer.name.c_str(), racer.place, racer.time);
+        else std::printf("  %-6s place %d  did not finish\n", racer.name.c_str(), racer.place);
+    }
+    std::printf("%s after %.1f s of game time; now in \"%s\"\n", r.won ? "won" : "lost", r.seconds, r.endedIn.c_str());
     return 0;
 }
 
@@ -43,24 +49,24 @@ int main(int argc, char** argv) {
     CLI::App app{"Dustline: an arcade quad-bike racer"};
     dl::GameOptions options;
     bool headless = false;
+    int level = 0;
     std::string dataDir;
-    std::uint64_t seed = 0;
     auto addCommon = [&](CLI::App& a) {
         a.add_option("--data-dir", dataDir, "folder of the player's saved state");
         a.add_flag("--autoplay", options.autoplay, "the computer drives the player's vehicle");
-        a.add_option("--seed", seed, "seed for everything random");
+        a.add_option("--seed", options.seed, "seed for the opponents and everything random");
     };
     addCommon(app);
-    app.add_flag("--headless", headless, "run without a window: the race for the stored level, to its end");
+    app.add_flag("--headless", headless, "run without a window: one race of the stored level, to its end");
+    app.add_option("--level", level, "with --headless: store and race this level (1 to 50)")->check(CLI::Range(1, 50));
     CLI::App* drive = app.add_subcommand("drive", "automation driver: JSON commands on stdin, answers on stdout");
     addCommon(*drive);
     CLI11_PARSE(app, argc, argv);
 
     if (!dataDir.empty()) options.dataDir = dataDir;
-    if (app.count("--seed") || drive->count("--seed")) options.seed = seed;
     if (*drive) return runDriver(options);
     options.echoLog = true;
-    if (headless) return runHeadless(options);
+    if (headless) return runHeadless(options, level);
     std::fprintf(stderr,
                  "dustline: the window front end is not built yet; run `dustline --headless` to play a race "
                  "without a window, or `dustline drive` for the automation driver\n");

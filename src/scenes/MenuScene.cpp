@@ -27,6 +27,8 @@ void buildEndingScene(Scene& s) {
     kit::button(s, "MenuBtn", ui, {490, 430, 300, 80}, "Menu", loader, "Load");
 }
 
+void installGamePlatform(Engine&) {}
+
 void registerGameScenes(Engine& engine) {
     engine.registerScene("Menu", buildMenuScene);
     engine.registerScene("Race", buildRaceScene);

@@ -69,6 +69,7 @@ bool Engine::loadSceneNow(std::string_view name) {
     it->second(*scene_);
     if (!sky_) sky_ = scene_->defaultSky;
     scene_->finishBuilding();
+    for (auto& f : sceneLoaded_) f(*scene_);
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -120,6 +122,25 @@ public:
 
     ObjectId nextId() { return ++lastId_; }
 
+    // Called after every scene load, once the creation hooks have run
+    // (tools use it, e.g. to put the autopilot on).
+    void onSceneLoaded(std::function<void(Scene&)> f) { sceneLoaded_.push_back(std::move(f)); }
+    // Services the game reaches by type (the ad service, analytics, sharing);
+    // the app provides them at start. Null when none is provided.
+    template <class T>
+    void provide(std::shared_ptr<T> service) {
+        services_[std::type_index(typeid(T))] = std::static_pointer_cast<void>(std::move(service));
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // The run's seed: everything random in a scene derives from it.
+    std::uint64_t seed() const { return seed_; }
+    void setSeed(std::uint64_t s) { seed_ = s; }
+
 private:
     struct QueuedTrigger {
         ObjectId other, trigger;
@@ -141,6 +162,9 @@ private:
     std::vector<QueuedTrigger> triggers_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::function<void(Engine&)> draw_;
+    std::vector<std::function<void(Scene&)>> sceneLoaded_;
+    std::uint64_t seed_ = 1;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     double fixedAccumulator_ = 0.0;
     int quality_ = 2;
     Material* sky_ = nullptr;

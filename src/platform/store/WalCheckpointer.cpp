@@ -1,0 +1,108 @@
+#include "platform/store/WalCheckpointer.h"
+
+#include <chrono>
+#include <system_error>
+
+namespace dl::store {
+
+std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file,
+                                                        int thresholdPages, int capPages) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) return nullptr;
+    // A checkpoint on a connection that has not read the database yet does not
+    // know the file is in WAL mode and quietly does nothing; one read fixes that.
+    rc = sqlite3_exec(db.get(), "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return nullptr;
+
+    try {
+        std::unique_ptr<WalCheckpointer> self(new WalCheckpointer(std::move(db), thresholdPages, capPages));
+        self->thread_ = std::thread([raw = self.get()] { raw->run(); });
+        return self;
+    } catch (...) {  // no memory or no thread: the caller checkpoints itself
+        return nullptr;
+    }
+}
+
+WalCheckpointer::WalCheckpointer(DbHandle db, int thresholdPages, int capPages)
+    : db_(std::move(db)), thresholdPages_(thresholdPages), capPages_(capPages) {}
+
+WalCheckpointer::~WalCheckpointer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void WalCheckpointer::attach(sqlite3* writer) {
+    sqlite3_wal_autocheckpoint(writer, 0);
+    sqlite3_wal_hook(writer, &WalCheckpointer::onCommit, this);
+}
+
+void WalCheckpointer::detach(sqlite3* writer) { sqlite3_wal_hook(writer, nullptr, nullptr); }
+
+// Runs on the writer's thread inside every commit: keep it to a compare in the
+// common case.
+int WalCheckpointer::onCommit(void* self, sqlite3* writer, const char*, int logPages) {
+    auto* me = static_cast<WalCheckpointer*>(self);
+    if (logPages < me->thresholdPages_) {
+        // The log started over, so whatever the writer copied is done.
+        if (me->overCap_.load(std::memory_order_relaxed)) {
+            me->overCap_.store(false, std::memory_order_relaxed);
+        }
+        return SQLITE_OK;
+    }
+    if (logPages >= me->capPages_) {
+        // Runaway writes. The thread starts no checkpoint from now on, so once
+        // its current one ends the writer finds the checkpoint lock free and
+        // copies what is left, the frames of the last few commits. A PASSIVE
+        // checkpoint that finds the lock taken returns at once; the next
+        // commit tries again.
+        me->overCap_.store(true, std::memory_order_relaxed);
+        if (!me->checkpointing_.load(std::memory_order_acquire)) {
+            sqlite3_wal_checkpoint_v2(writer, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        return SQLITE_OK;
+    }
+    if (me->requested_.exchange(true, std::memory_order_acq_rel)) return SQLITE_OK;
+    // Taking the mutex, which the thread only holds while it checks for work,
+    // makes sure the wake-up cannot fall between its check and its wait.
+    { std::lock_guard lock(me->mutex_); }
+    me->wake_.notify_one();
+    return SQLITE_OK;
+}
+
+void WalCheckpointer::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || requested_.load(std::memory_order_acquire); });
+        if (stopping_) break;
+        requested_.store(false, std::memory_order_release);
+        if (overCap_.load(std::memory_order_relaxed)) continue;  // the writer's turn
+        lock.unlock();
+        const int rc = checkpoint();
+        lock.lock();
+        // A checkpoint that keeps failing (an I/O error, a file gone read-only)
+        // would otherwise be retried after every commit. SQLITE_BUSY only means
+        // someone else was checkpointing, which is as good.
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+            wake_.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping_; });
+        }
+    }
+    lock.unlock();
+    checkpoint();  // leaves little for the writer's close to copy
+}
+
+int WalCheckpointer::checkpoint() {
+    checkpointing_.store(true, std::memory_order_release);
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE,
+                                             nullptr, nullptr);
+    checkpointing_.store(false, std::memory_order_release);
+    return rc;
+}
+
+}  // namespace dl::store

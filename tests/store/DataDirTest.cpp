@@ -1,0 +1,78 @@
+// Where the data folder is: command line, then DUSTLINE_DATA_DIR, then the
+// XDG data folder, then ~/.local/share.
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/store/PreferenceStore.h"
+
+namespace dl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets the variable for the test's duration and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct DirCase {
+    const char* name;
+    std::optional<std::string> cli;
+    const char* dustlineDataDir;
+    const char* xdgDataHome;
+    const char* home;
+    const char* expected;
+};
+
+class ResolveDataDir : public ::testing::TestWithParam<DirCase> {};
+
+TEST_P(ResolveDataDir, PicksTheFirstGivenPlace) {
+    const DirCase& c = GetParam();
+    ScopedEnv dustline("DUSTLINE_DATA_DIR", c.dustlineDataDir);
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(resolveDataDir(c.cli), fs::path(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ResolveDataDir,
+    ::testing::Values(
+        DirCase{"CommandLineFirst", "/cli/data", "/env/data", "/xdg", "/home/ana", "/cli/data"},
+        DirCase{"ThenDustlineDataDir", std::nullopt, "/env/data", "/xdg", "/home/ana", "/env/data"},
+        DirCase{"ThenXdgDataHome", std::nullopt, nullptr, "/xdg", "/home/ana", "/xdg/dustline"},
+        DirCase{"ThenHome", std::nullopt, nullptr, nullptr, "/home/ana",
+                "/home/ana/.local/share/dustline"},
+        DirCase{"EmptyCountsAsUnset", "", "", "", "/home/ana", "/home/ana/.local/share/dustline"},
+        DirCase{"RelativeXdgDataHomeIsIgnored", std::nullopt, nullptr, "relative/xdg", "/home/ana",
+                "/home/ana/.local/share/dustline"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dl

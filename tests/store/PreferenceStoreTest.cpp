@@ -1,0 +1,492 @@
+// The preference store against its promises: values keep their type, survive
+// a reopen and a SIGKILL, damaged files are kept aside and replaced, failing
+// writes are reported once and lose nothing for the running game.
+
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/store/PreferenceStore.h"
+
+namespace dl {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "dustline-store-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path file() const { return path_ / "prefs.sqlite3"; }
+
+private:
+    fs::path path_;
+};
+
+struct Reports {
+    std::vector<std::string> lines;
+    StoreReport sink() {
+        return [this](const std::string& line) { lines.push_back(line); };
+    }
+};
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string out(size, '\0');
+    for (char& c : out) c = static_cast<char>(gen());
+    return out;
+}
+
+// A real store file with enough rows to span many pages, closed cleanly.
+void writeHealthyStore(const fs::path& dir) {
+    auto store = PreferenceStore::open(dir);
+    for (int i = 0; i < 300; ++i) store->setString("track." + std::to_string(i), std::string(100, 'r'));
+}
+
+// Files next to the store that were moved aside: `prefs.sqlite3.damaged-*`,
+// without their -wal/-shm companions.
+std::vector<fs::path> asideFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("prefs.sqlite3.damaged-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm")) {
+            out.push_back(entry.path());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// --- Values and types: the same rules with and without a file ------------
+
+enum class Backend { Memory, File };
+
+class PreferenceValues : public ::testing::TestWithParam<Backend> {
+protected:
+    std::unique_ptr<PreferenceStore> makeStore() {
+        return GetParam() == Backend::Memory ? PreferenceStore::inMemory()
+                                             : PreferenceStore::open(dir_.path(), reports_.sink());
+    }
+    TempDir dir_;
+    Reports reports_;
+};
+
+TEST_P(PreferenceValues, KeyReadsOnlyAsTheTypeItWasWrittenWith) {
+    auto store = makeStore();
+    store->setInt("laps", 5);
+    store->setFloat("volume", 0.75f);
+    store->setString("driver", "Rook");
+
+    struct Row {
+        const char* key;
+        std::optional<PrefType> type;
+        std::int32_t asInt;
+        float asFloat;
+        const char* asString;
+    };
+    const Row rows[] = {
+        {"laps", PrefType::Int, 5, 0.0f, ""},
+        {"volume", PrefType::Float, 0, 0.75f, ""},
+        {"driver", PrefType::String, 0, 0.0f, "Rook"},
+        {"never.written", std::nullopt, 0, 0.0f, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(store->typeOf(row.key), row.type);
+        EXPECT_EQ(store->getInt(row.key), row.asInt);
+        EXPECT_EQ(store->getFloat(row.key), row.asFloat);
+        EXPECT_EQ(store->getString(row.key), row.asString);
+    }
+    EXPECT_THAT(store->keys(), ElementsAre("driver", "laps", "volume"));
+    EXPECT_EQ(store->file(), GetParam() == Backend::File ? dir_.file() : fs::path{});
+    EXPECT_THAT(reports_.lines, IsEmpty());
+}
+
+TEST_P(PreferenceValues, WritingAnotherTypeReplacesTheValue) {
+    auto store = makeStore();
+    store->setInt("camera", 2);
+    store->setString("camera", "chase");
+    EXPECT_EQ(store->typeOf("camera"), PrefType::String);
+    EXPECT_EQ(store->getInt("camera"), 0);
+    EXPECT_EQ(store->getString("camera"), "chase");
+
+    store->setFloat("camera", 1.5f);
+    EXPECT_EQ(store->getString("camera"), "");
+    EXPECT_EQ(store->getFloat("camera"), 1.5f);
+    EXPECT_THAT(store->keys(), ElementsAre("camera"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PreferenceValues,
+                         ::testing::Values(Backend::Memory, Backend::File),
+                         [](const auto& info) {
+                             return info.param == Backend::Memory ? "InMemory" : "OnDisk";
+                         });
+
+// --- Durability -------------------------------------------------------------
+
+using Stored = std::variant<std::int32_t, float, std::string>;
+
+void put(PreferenceStore& store, const std::string& key, const Stored& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) store.setInt(key, *i);
+    if (const auto* f = std::get_if<float>(&value)) store.setFloat(key, *f);
+    if (const auto* s = std::get_if<std::string>(&value)) store.setString(key, *s);
+}
+
+void expectStored(const PreferenceStore& store, const std::string& key, const Stored& value) {
+    SCOPED_TRACE("key \"" + key + "\"");
+    ASSERT_EQ(store.typeOf(key), static_cast<PrefType>(value.index()));
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        EXPECT_EQ(store.getInt(key), *i);
+    }
+    // Bit for bit: -0.0 must not come back as 0.0, nor NaN as anything else.
+    if (const auto* f = std::get_if<float>(&value)) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(store.getFloat(key)), std::bit_cast<std::uint32_t>(*f));
+    }
+    if (const auto* s = std::get_if<std::string>(&value)) {
+        EXPECT_EQ(store.getString(key), *s);
+    }
+}
+
+TEST(PreferenceStoreFile, ValuesSurviveReopening) {
+    const std::pair<std::string, Stored> values[] = {
+        {"int.min", std::numeric_limits<std::int32_t>::min()},
+        {"int.max", std::numeric_limits<std::int32_t>::max()},
+        {"int.zero", 0},
+        {"float.tenth", 0.1f},
+        {"float.negative_zero", -0.0f},
+        {"float.infinity", std::numeric_limits<float>::infinity()},
+        {"float.smallest", std::numeric_limits<float>::denorm_min()},
+        {"float.nan", std::numeric_limits<float>::quiet_NaN()},
+        {"string.empty", std::string()},
+        {"string.utf8", std::string("Piste d'\xC3\xA9t\xC3\xA9 \xF0\x9F\x8F\x81")},
+        {"string.with_nul", std::string("a\0b", 3)},
+        {"string.long", std::string(100'000, 'x')},
+        {"", std::string("empty key")},
+        {"retyped", std::string("now a string")},
+    };
+    TempDir dir;
+    Reports reports;
+    {
+        auto store = PreferenceStore::open(dir.path(), reports.sink());
+        store->setInt("retyped", 9);
+        for (const auto& [key, value] : values) put(*store, key, value);
+    }
+    auto store = PreferenceStore::open(dir.path(), reports.sink());
+    for (const auto& [key, value] : values) expectStored(*store, key, value);
+
+    std::vector<std::string> keys;
+    for (const auto& entry : values) keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(store->keys(), keys);
+    EXPECT_THAT(reports.lines, IsEmpty());
+}
+
+TEST(PreferenceStoreFile, ValueWrittenJustBeforeSigkillSurvives) {
+    TempDir dir;
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+
+    // No store is open in this process across the fork.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        bool reported = false;
+        auto store = PreferenceStore::open(dir.path(), [&](const std::string&) { reported = true; });
+        store->setInt("laps", 3);
+        store->setFloat("volume", 0.25f);
+        store->setString("driver", "Rook");
+        store->setInt("laps", 7);  // the last write before the kill
+        const char status = reported ? 'E' : 'W';
+        if (write(pipeFds[1], &status, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(pipeFds[1]);
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    char status = 0;
+    // The minute is a guard against a hung child, not a speed limit.
+    const bool heard = poll(&ready, 1, 60'000) == 1 && read(pipeFds[0], &status, 1) == 1;
+    kill(child, SIGKILL);
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    close(pipeFds[0]);
+    ASSERT_TRUE(heard);
+    ASSERT_EQ(status, 'W') << "the child's store reported a problem";
+    ASSERT_TRUE(WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == SIGKILL);
+
+    Reports reports;
+    auto store = PreferenceStore::open(dir.path(), reports.sink());
+    EXPECT_EQ(store->getInt("laps"), 7);
+    EXPECT_EQ(store->getFloat("volume"), 0.25f);
+    EXPECT_EQ(store->getString("driver"), "Rook");
+    EXPECT_THAT(reports.lines, IsEmpty());
+}
+
+// The writer turns SQLite's own checkpoint off, so unless the background
+// thread copies the log into the database, the database file stays at its
+// first pages until the store closes, and the log grows for ever.
+TEST(PreferenceStoreFile, LogIsCopiedIntoTheDatabaseWhileOpen) {
+    TempDir dir;
+    auto store = PreferenceStore::open(dir.path());
+    // Each write commits at least one page, so 3,000 writes pass the log size
+    // at which the thread is woken; the rows need about 700 KB of table.
+    for (int i = 0; i < 3000; ++i) store->setString("ghost." + std::to_string(i), std::string(200, 'g'));
+
+    constexpr std::uintmax_t kRowBytes = 3000 * 200;
+    std::uintmax_t size = 0;
+    // Waits for the thread; the deadline only ends a test that would hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((size = fs::file_size(dir.file())) < kRowBytes && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(size, kRowBytes);
+}
+
+// --- Damaged files ----------------------------------------------------------
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path& dir)> damage;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedStore : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedStore, IsKeptAsideReportedOnceAndReplaced) {
+    TempDir dir;
+    GetParam().damage(dir.path());
+    std::vector<std::pair<std::string, std::string>> originals;  // suffix, bytes
+    for (const char* suffix : {"", "-wal"}) {
+        const fs::path file = fs::path(dir.file()) += suffix;
+        if (fs::exists(file)) originals.emplace_back(suffix, readBytes(file));
+    }
+
+    Reports reports;
+    auto store = PreferenceStore::open(dir.path(), reports.sink());
+
+    const auto aside = asideFiles(dir.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
+                                 std::regex(R"(prefs\.sqlite3\.damaged-\d{8}-\d{6})")))
+        << aside[0];
+    for (const auto& [suffix, bytes] : originals) {
+        EXPECT_EQ(readBytes(fs::path(aside[0]) += suffix), bytes) << "prefs.sqlite3" << suffix;
+    }
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_THAT(reports.lines[0], HasSubstr(dir.file().string()));
+    EXPECT_THAT(reports.lines[0], HasSubstr(aside[0].string()));
+
+    // A fresh, working store in the same place.
+    EXPECT_EQ(store->file(), dir.file());
+    EXPECT_THAT(store->keys(), IsEmpty());
+    store->setInt("laps", 3);
+    store.reset();
+    auto reopened = PreferenceStore::open(dir.path(), reports.sink());
+    EXPECT_EQ(reopened->getInt("laps"), 3);
+    EXPECT_EQ(reports.lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedStore,
+    ::testing::Values(
+        DamageCase{"RandomBytesWithLog",
+                   [](const fs::path& dir) {
+                       writeBytes(dir / "prefs.sqlite3", randomBytes(16384, 1));
+                       writeBytes(dir / "prefs.sqlite3-wal", randomBytes(4096, 2));
+                   }},
+        DamageCase{"GarbledPages",
+                   [](const fs::path& dir) {
+                       writeHealthyStore(dir);
+                       const fs::path file = dir / "prefs.sqlite3";
+                       std::string bytes = readBytes(file);
+                       const std::string noise = randomBytes(bytes.size() - 4096, 3);
+                       bytes.replace(4096, noise.size(), noise);  // all but the header page
+                       writeBytes(file, bytes);
+                   }},
+        DamageCase{"Truncated",
+                   [](const fs::path& dir) {
+                       writeHealthyStore(dir);
+                       fs::resize_file(dir / "prefs.sqlite3", 4096 * 2 + 1000);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreferenceStoreDamage, EachDamagedFileKeepsItsOwnCopy) {
+    TempDir dir;
+    const std::string first = randomBytes(8192, 4);
+    const std::string second = randomBytes(8192, 5);
+    for (const std::string& garbage : {first, second}) {
+        writeBytes(dir.file(), garbage);
+        PreferenceStore::open(dir.path(), [](const std::string&) {});
+    }
+    // Both within the same second gives the second a counter, not the first's name.
+    const auto aside = asideFiles(dir.path());
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents{readBytes(aside[0]), readBytes(aside[1])};
+    EXPECT_THAT(contents, ::testing::UnorderedElementsAre(first, second));
+}
+
+TEST(PreferenceStoreDamage, FolderThatCannotBeMadeKeepsValuesInMemory) {
+    TempDir dir;
+    writeBytes(dir.path() / "blocker", "a file where a folder should go");
+    const fs::path dataDir = dir.path() / "blocker" / "dustline";
+
+    Reports reports;
+    auto store = PreferenceStore::open(dataDir, reports.sink());
+    store->setInt("laps", 4);
+    store->setString("driver", "Rook");
+
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_THAT(reports.lines[0], HasSubstr((dataDir / "prefs.sqlite3").string()));
+    EXPECT_EQ(store->getInt("laps"), 4);
+    EXPECT_EQ(store->getString("driver"), "Rook");
+    EXPECT_EQ(store->file(), fs::path{});
+}
+
+// --- Failing writes ---------------------------------------------------------
+// The tests run as root, where permissions do not stop writes; these faults do.
+
+class Fault {
+public:
+    virtual ~Fault() = default;
+};
+
+// Another connection holds the write lock, as another copy of the game would.
+class LockedByAnotherConnection : public Fault {
+public:
+    explicit LockedByAnotherConnection(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    ~LockedByAnotherConnection() override {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// No file may grow: every write to a file fails as on a full disk.
+class NoRoomToWrite : public Fault {
+public:
+    explicit NoRoomToWrite(const fs::path&) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomToWrite() override {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
+struct FaultCase {
+    const char* name;
+    std::function<std::unique_ptr<Fault>(const fs::path& file)> inject;
+    const char* sqliteSays;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingWrites : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FailingWrites, AreReportedOnceAndStayReadable) {
+    TempDir dir;
+    Reports reports;
+    auto store = PreferenceStore::open(dir.path(), reports.sink());
+    store->setInt("laps", 1);
+    ASSERT_THAT(reports.lines, IsEmpty());
+    {
+        const auto fault = GetParam().inject(dir.file());
+        store->setInt("laps", 2);
+        store->setFloat("volume", 0.5f);
+        store->setString("driver", "Rook");
+        store->setString("driver", "Vale");
+
+        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_EQ(store->getInt("laps"), 2);
+        EXPECT_EQ(store->getFloat("volume"), 0.5f);
+        EXPECT_EQ(store->getString("driver"), "Vale");
+    }
+    EXPECT_THAT(reports.lines[0], HasSubstr(dir.file().string()));
+    EXPECT_THAT(reports.lines[0], HasSubstr(GetParam().sqliteSays));
+
+    // Once the fault is gone, writes reach the file again.
+    store->setString("camera", "chase");
+    store.reset();
+    auto reopened = PreferenceStore::open(dir.path(), reports.sink());
+    EXPECT_EQ(reopened->getString("camera"), "chase");
+    EXPECT_EQ(reports.lines.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailingWrites,
+    ::testing::Values(
+        FaultCase{"DatabaseLocked",
+                  [](const fs::path& file) -> std::unique_ptr<Fault> {
+                      return std::make_unique<LockedByAnotherConnection>(file);
+                  },
+                  "locked"},
+        FaultCase{"DiskFull",
+                  [](const fs::path& file) -> std::unique_ptr<Fault> {
+                      return std::make_unique<NoRoomToWrite>(file);
+                  },
+                  "I/O error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dl
