@@ -90,7 +90,8 @@ void Engine::setKeyNow(int code, bool down) {
 // --- the frame ---
 //
 // One frame, in this order:
-//   1. key changes asked for since the last frame take effect; debug lines clear
+//   1. services run their between-frames work (ad callbacks); key changes
+//      asked for since the last frame take effect; debug lines clear
 //   2. start hooks of components that have not started yet
 //   3. physics steps of 0.02 s for the scaled time that has passed; each runs
 //      the physics hooks, then the physics world, then the trigger contacts
@@ -109,6 +110,8 @@ void Engine::frame(float realDt) {
     time_.unscaledDeltaTime = realDt;
     time_.realtimeSinceStartup += realDt;
     time_.deltaTime = std::min(realDt * time_.timeScale, Time::kMaxFrameStep);
+    for (auto& f : frameStart_) f(*this);
+    if (!scene_) return;
     for (auto [code, down] : keyChanges_) setKeyNow(code, down);
     keyChanges_.clear();
     debugLines_.clear();

@@ -122,6 +122,9 @@ public:
 
     ObjectId nextId() { return ++lastId_; }
 
+    // Called at the start of every frame, before any hook: services that
+    // deliver callbacks on the main thread (the ad service) run here.
+    void onFrameStart(std::function<void(Engine&)> f) { frameStart_.push_back(std::move(f)); }
     // Called after every scene load, once the creation hooks have run
     // (tools use it, e.g. to put the autopilot on).
     void onSceneLoaded(std::function<void(Scene&)> f) { sceneLoaded_.push_back(std::move(f)); }
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<PhysicsSystem> physics_;
     std::function<void(Engine&)> draw_;
     std::vector<std::function<void(Scene&)>> sceneLoaded_;
+    std::vector<std::function<void(Engine&)>> frameStart_;
     std::uint64_t seed_ = 1;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     double fixedAccumulator_ = 0.0;
