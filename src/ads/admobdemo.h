@@ -1,15 +1,47 @@
 #pragma once
-// The ad placements. For now it holds the process-wide flag that is true
-// until the ad service has been started in this process.
+// The ad placements: starts the ad service once per process, and carries the
+// handlers of the banner buttons, the two interstitial buttons and the
+// rewarded-coins offer.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Widgets.h"
 
 namespace dl {
+
+class AdService;
 
 class admobdemo : public Component {
 public:
     std::string_view typeName() const override { return "admobdemo"; }
+
+    // True until an admobdemo has started the ad service in this process.
     static inline bool OneSdk = true;
+
+    // Scene references
+    Text* coinstxt = nullptr;  // the coin balance after the rewarded-coins offer
+
+    // Set once this instance has shown a banner; never cleared.
+    bool isBannerShown = false;
+    // The alignment the banner routine passes (left + top, set on request).
+    std::int32_t align = 0;
+
+    void created() override;
+
+    // Buttons
+    void ShowBannerbtn();
+    void RequestBanner();
+    void RemoveBannerbtn();
+    void LudraAdmobLevels();
+    void LudraAdmobAds();
+    void LudraAdmobCoinsAds();
+
+    Operations operations() const override;
+    void fields(Fields& f) override;
+
+private:
+    AdService* ads() const;
+    // Shows an interstitial if one is loaded; otherwise logs that none is.
+    void showInterstitialOrLog();
 };
 
 }  // namespace dl

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "data/Coins.h"
 #include "data/Keys.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
@@ -153,7 +154,7 @@ void Pause::Win() {
     const int level = prefs().getInt(keys::LevelNumber);
     if (level < 30) {
         prefs().setInt(keys::LevelNumber, level + 1);
-        prefs().setInt(keys::coins, prefs().getInt(keys::coins) + 500);
+        prefs().setInt(keys::coins, saturatingAdd(prefs().getInt(keys::coins), 500));
     }
     Player::winlose = 1;
     if (LoadingPanl) LoadingPanl->setEnabled(true);

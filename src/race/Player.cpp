@@ -1,5 +1,6 @@
 #include "race/Player.h"
 
+#include "data/Coins.h"
 #include "data/Keys.h"
 #include "platform/engine/Engine.h"
 #include "race/RaceGuard.h"
@@ -25,7 +26,7 @@ void Player::reachFinish() {
 
 void Player::takeCoin(GameObject& coin) {
     coin.setActive(false);
-    prefs().setInt(keys::coins, prefs().getInt(keys::coins) + 1);
+    prefs().setInt(keys::coins, saturatingAdd(prefs().getInt(keys::coins), 1));
     if (prefs().getInt(keys::Sound) == 0 && CoinAud) CoinAud->play();
 }
 
@@ -33,7 +34,7 @@ void Player::Win() {
     const int level = prefs().getInt(keys::LevelNumber);
     if (level < 30) {
         prefs().setInt(keys::LevelNumber, level + 1);
-        prefs().setInt(keys::coins, prefs().getInt(keys::coins) + 500);
+        prefs().setInt(keys::coins, saturatingAdd(prefs().getInt(keys::coins), 500));
     }
     winlose = 1;
     engine().loadScene("Ending");

@@ -1,0 +1,267 @@
+#include "menus/MenuScreen.h"
+
+#include <string>
+
+#include "data/Coins.h"
+#include "data/Keys.h"
+#include "menus/endScreen.h"
+#include "platform/engine/Engine.h"
+
+namespace dl {
+
+namespace {
+void setActive(GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+void setText(Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+constexpr int kVehicles = 5;
+constexpr int kNameLimit = 24;  // code points
+
+struct Vehicle {
+    std::string_view ownedKey;  // empty: owned from the start
+    std::int32_t price;
+    const char* priceText;
+    const char* refusalText;
+};
+constexpr Vehicle kGarage[kVehicles] = {
+    {"", 0, "", ""},
+    {keys::quad2, 25000, "Buy in 25,000 coins", "Not Enough Coins! Buy in 25,000 coins"},
+    {keys::quad3, 50000, "Buy in 50,000 coins", "Not Enough Coins! Buy in 50,000 coins"},
+    {keys::quad4, 75000, "Buy in 75,000 coins", "Not Enough Coins! Buy in 75,000 coins"},
+    {keys::quad5, 100000, "Buy in 100,000 coins", "Not Enough Coins! Buy in 100,000 coins"},
+};
+
+bool isVehicle(int i) { return i >= 0 && i < kVehicles; }
+bool isQualityLevel(int q) { return q >= 0 && q < Engine::kQualityLevels; }
+}  // namespace
+
+// --- set-up, at every start of the menu scene ---
+
+void MenuScreen::created() {
+    engine().setTimeScale(1.f);
+    QuadFunction();
+    QuadChanger();
+    ControlerNumber(prefs().getInt(keys::controlN));
+    setText(playerNameSet, cleanTypedText(prefs().getString(keys::playername), kNameLimit));
+    switch (prefs().getInt(keys::onlyone)) {
+        case 0: firstStart(); break;
+        case 1: secondStart(); break;
+        default: openEntryPanel(); break;
+    }
+    showCoins();
+    showMusic(prefs().getInt(keys::Music) != 0);
+    showSound(prefs().getInt(keys::Sound) != 0);
+}
+
+// The walkthrough: settings and language first, the pointers, medium
+// quality, and the three privacy consent popups.
+void MenuScreen::firstStart() {
+    prefs().setInt(keys::onlyone, 1);
+    setActive(MenuScr, false);
+    setActive(SettingScr, true);
+    setActive(LanguageScr, true);
+    for (GameObject* o : {handLang, hand1, hand3, hand4, hand5, level1hand, level2hand, level3hand})
+        setActive(o, true);
+    engine().setQuality(2);
+    prefs().setInt(keys::Quality, 2);
+    for (GameObject* o : {COPPA_Popup, GDPR_Popup, CCPA_Popup}) setActive(o, true);
+}
+
+void MenuScreen::secondStart() {
+    const int quality = prefs().getInt(keys::Quality);
+    if (isQualityLevel(quality)) engine().setQuality(quality);
+    prefs().setInt(keys::onlyone, 2);
+    for (GameObject* o : {handLang, hand1, hand2, hand3, hand4, hand5, level1hand, level2hand, level3hand})
+        setActive(o, false);
+    openEntryPanel();
+}
+
+// The end screen may have asked for the level select screen; it asks once.
+void MenuScreen::openEntryPanel() {
+    const bool levelSelect = endScreen::EndingBool;
+    setActive(MenuScr, !levelSelect);
+    setActive(LevelScr, levelSelect);
+    endScreen::EndingBool = false;
+}
+
+void MenuScreen::update() {
+    if (engine().keyHeld(key::Escape)) setActive(QuitScr, true);
+}
+
+// --- settings ---
+
+void MenuScreen::MusicBtn() {
+    const bool on = prefs().getInt(keys::Music) != 0;
+    prefs().setInt(keys::Music, on ? 0 : 1);
+    showMusic(!on);
+}
+
+void MenuScreen::SoundBtn() {
+    const bool muted = prefs().getInt(keys::Sound) != 0;
+    prefs().setInt(keys::Sound, muted ? 0 : 1);
+    showSound(!muted);
+}
+
+void MenuScreen::showMusic(bool on) {
+    setActive(MusicOFF, !on);
+    setActive(MusicON, on);
+    if (backgrndMusic) backgrndMusic->gameObject().setActive(on);
+}
+
+void MenuScreen::showSound(bool muted) {
+    setActive(SoundOFF, muted);
+    setActive(SoundON, !muted);
+    engine().setListenerPaused(muted);
+}
+
+// A slider value that names no quality level changes nothing.
+void MenuScreen::GraphicBtn() {
+    static const char* const names[] = {"Too Low", "Low", "Medium", "High", "Ultra"};
+    if (!QualitySlider) return;
+    const int q = truncateToInt32(QualitySlider->value());
+    if (!isQualityLevel(q)) return;
+    engine().setQuality(q);
+    prefs().setInt(keys::Quality, q);
+    setText(QualityTxt, names[q]);
+}
+
+// Stores the typed name cleaned: at most 24 characters of valid UTF-8, no control codes.
+void MenuScreen::PlayerName() {
+    if (!playerNametxt) return;
+    const std::string name = cleanTypedText(playerNametxt->text, kNameLimit);
+    prefs().setString(keys::playername, name);
+    log().info("Player String :  " + prefs().getString(keys::playername));
+    playerNametxt->text = name;
+    setText(playerNameSet, prefs().getString(keys::playername));
+}
+
+// Schemes 0 to 3, one mark each; any other number selects nothing.
+void MenuScreen::ControlerNumber(int i) {
+    if (i < 0 || i > 3) return;
+    for (GameObject* mark : ContBtnON) setActive(mark, false);
+    prefs().setInt(keys::controlN, i);
+    if (static_cast<std::size_t>(i) < ContBtnON.size()) setActive(ContBtnON[static_cast<std::size_t>(i)], true);
+}
+
+void MenuScreen::showCoins() { setText(CoinsTxt, std::to_string(prefs().getInt(keys::coins))); }
+
+// --- garage ---
+
+void MenuScreen::NextQuad() {
+    static const int next[kVehicles] = {1, 2, 3, 4, 0};
+    if (isVehicle(selectedIndex)) selectedIndex = next[selectedIndex];
+    QuadFunction();
+    QuadChanger();
+}
+
+void MenuScreen::PreviousQuad() {
+    static const int previous[kVehicles] = {4, 0, 1, 2, 3};
+    if (isVehicle(selectedIndex)) selectedIndex = previous[selectedIndex];
+    QuadFunction();
+    QuadChanger();
+}
+
+// An owned vehicle offers the select button, any other its price.
+void MenuScreen::QuadFunction() {
+    if (!isVehicle(selectedIndex)) return;
+    const Vehicle& v = kGarage[selectedIndex];
+    const bool owned = v.ownedKey.empty() || prefs().getInt(v.ownedKey) != 0;
+    showSelectButton(owned);
+    if (!owned) setText(BuyPrice, v.priceText);
+}
+
+void MenuScreen::QuadChanger() {
+    if (!isVehicle(selectedIndex)) return;
+    const auto shown = static_cast<std::size_t>(selectedIndex);
+    for (std::size_t k = 0; k < Quads.size(); ++k) setActive(Quads[k], k == shown);
+    for (std::size_t k = 0; k < QuadSpecs.size(); ++k) setActive(QuadSpecs[k], k == shown);
+}
+
+// Buys the vehicle on show when the balance covers its price; otherwise the
+// buy button says why.
+void MenuScreen::QuadPurchaser() {
+    if (selectedIndex < 1 || selectedIndex >= kVehicles) {
+        showCoins();
+        return;
+    }
+    const Vehicle& v = kGarage[selectedIndex];
+    const std::int32_t coins = prefs().getInt(keys::coins);
+    if (coins < v.price) {
+        showSelectButton(false);
+        setText(BuyPrice, v.refusalText);
+    } else {
+        showSelectButton(true);
+        prefs().setInt(keys::coins, coins - v.price);
+        prefs().setInt(v.ownedKey, 1);
+    }
+    showCoins();
+}
+
+void MenuScreen::showSelectButton(bool owned) {
+    setActive(SelectBtn, owned);
+    setActive(BuyBtn, !owned);
+}
+
+// Only a vehicle of the garage is stored; the race places it.
+void MenuScreen::SelectBrn() {
+    if (isVehicle(selectedIndex)) prefs().setInt(keys::player, selectedIndex);
+}
+
+Operations MenuScreen::operations() const {
+    static const Operation table[] = {
+        op<&MenuScreen::MusicBtn>("MusicBtn"),
+        op<&MenuScreen::SoundBtn>("SoundBtn"),
+        op<&MenuScreen::GraphicBtn>("GraphicBtn"),
+        op<&MenuScreen::PlayerName>("PlayerName"),
+        op<&MenuScreen::ControlerNumber>("ControlerNumber"),
+        op<&MenuScreen::NextQuad>("NextQuad"),
+        op<&MenuScreen::PreviousQuad>("PreviousQuad"),
+        op<&MenuScreen::QuadFunction>("QuadFunction"),
+        op<&MenuScreen::QuadChanger>("QuadChanger"),
+        op<&MenuScreen::QuadPurchaser>("QuadPurchaser"),
+        op<&MenuScreen::SelectBrn>("SelectBrn"),
+    };
+    return table;
+}
+
+void MenuScreen::fields(Fields& f) {
+    f("CoinsTxt", CoinsTxt);
+    f("MusicON", MusicON);
+    f("MusicOFF", MusicOFF);
+    f("SoundON", SoundON);
+    f("SoundOFF", SoundOFF);
+    f("ContBtnON", ContBtnON);
+    f("MenuScr", MenuScr);
+    f("LevelScr", LevelScr);
+    f("SettingScr", SettingScr);
+    f("QuitScr", QuitScr);
+    f("LanguageScr", LanguageScr);
+    f("hand1", hand1);
+    f("hand2", hand2);
+    f("hand3", hand3);
+    f("hand4", hand4);
+    f("hand5", hand5);
+    f("handLang", handLang);
+    f("level1hand", level1hand);
+    f("level2hand", level2hand);
+    f("level3hand", level3hand);
+    f("backgrndMusic", backgrndMusic);
+    f("playerNametxt", playerNametxt);
+    f("playerNameSet", playerNameSet);
+    f("COPPA_Popup", COPPA_Popup);
+    f("GDPR_Popup", GDPR_Popup);
+    f("CCPA_Popup", CCPA_Popup);
+    f("QualityTxt", QualityTxt);
+    f("QualitySlider", QualitySlider);
+    f("selectedIndex", selectedIndex);
+    f("SelectBtn", SelectBtn);
+    f("BuyBtn", BuyBtn);
+    f("BuyPrice", BuyPrice);
+    f("Quads", Quads);
+    f("QuadSpecs", QuadSpecs);
+}
+
+}  // namespace dl

@@ -1,0 +1,110 @@
+#include "menus/endScreen.h"
+
+#include "ads/AdService.h"
+#include "ads/BannerRoutine.h"
+#include "data/Keys.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Engine.h"
+#include "race/Player.h"
+
+namespace dl {
+
+namespace {
+void setActive(GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+}  // namespace
+
+// --- creation ---
+
+void endScreen::created() {
+    engine().setTimeScale(1.f);
+    setActive(Loading, true);
+    invoke("func", 2.f);
+    engine().setListenerPaused(prefs().getInt(keys::Sound) != 0);
+    if (backgrndMusic) backgrndMusic->gameObject().setActive(prefs().getInt(keys::Music) != 0);
+}
+
+void endScreen::update() {
+    if (engine().keyHeld(key::Escape)) setActive(QuitSetting, true);
+}
+
+// Two seconds in: the outcome, and a lost race reported with the unlocked level.
+void endScreen::func() {
+    setActive(Loading, false);
+    const bool won = Player::winlose != 0;
+    setActive(losepanel, !won);
+    setActive(winpanel, won);
+    if (!won)
+        if (Analytics* analytics = engine().service<Analytics>())
+            analytics->customEvent("LevelNumber",
+                                   {{"Levels :", std::int64_t{prefs().getInt(keys::LockNumber)}}});
+    setActive(MainPanel, true);
+}
+
+// --- buttons ---
+
+// One level further for 2500 coins; only from a real level below 30.
+void endScreen::SkipBtn() {
+    const int level = prefs().getInt(keys::LevelNumber);
+    const int coins = prefs().getInt(keys::coins);
+    if (level < 1 || level >= 30 || coins < 2500) return;
+    prefs().setInt(keys::coins, coins - 2500);
+    prefs().setInt(keys::LevelNumber, level + 1);
+    engine().loadScene("Menu");
+    EndingBool = true;
+    RemoveBannerbtn();
+}
+
+void endScreen::RestartBtn() { backToMenu(true); }
+void endScreen::MenuBtn() { backToMenu(false); }
+
+// The load takes effect after this frame, so the flag is set before the menu starts.
+void endScreen::backToMenu(bool atLevelSelect) {
+    engine().loadScene("Menu");
+    setActive(Loading, true);
+    EndingBool = atLevelSelect;
+    RemoveBannerbtn();
+}
+
+// --- banner ---
+
+void endScreen::ShowBannerbtn() { RequestBanner(); }
+
+void endScreen::RequestBanner() {
+    AdService* ads = engine().service<AdService>();
+    if (!ads || !ads->bannerLoaded()) return;
+    align = 33;  // left + bottom
+    startRoutine(BannerRoutineShowFirst({this, &isBannerShown, &align}));
+}
+
+void endScreen::RemoveBannerbtn() {
+    if (AdService* ads = engine().service<AdService>()) ads->dismissBanner();
+}
+
+Operations endScreen::operations() const {
+    static const Operation table[] = {
+        op<&endScreen::func>("func"),
+        op<&endScreen::SkipBtn>("SkipBtn"),
+        op<&endScreen::RestartBtn>("RestartBtn"),
+        op<&endScreen::MenuBtn>("MenuBtn"),
+        op<&endScreen::ShowBannerbtn>("ShowBannerbtn"),
+        op<&endScreen::RequestBanner>("RequestBanner"),
+        op<&endScreen::RemoveBannerbtn>("RemoveBannerbtn"),
+    };
+    return table;
+}
+
+void endScreen::fields(Fields& f) {
+    f("Loading", Loading);
+    f("winpanel", winpanel);
+    f("losepanel", losepanel);
+    f("QuitSetting", QuitSetting);
+    f("backgrndMusic", backgrndMusic);
+    f("MainPanel", MainPanel);
+    f("align", align);
+    f("isBannerShown", isBannerShown);
+    f("EndingBool", EndingBool);
+}
+
+}  // namespace dl
