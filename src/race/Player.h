@@ -27,14 +27,12 @@ public:
     void Win();
     void Lose();
 
+    Operations operations() const override;
+    void fields(Fields& f) override;
+
 private:
     void reachFinish();
     void takeCoin(GameObject& coin);
-
-public:
-
-    Operations operations() const override;
-    void fields(Fields& f) override;
 };
 
 }  // namespace dl

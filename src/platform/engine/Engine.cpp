@@ -174,6 +174,9 @@ void tell(GameObject& listener, GameObject& about, bool enter) {
 }  // namespace
 
 void Engine::deliverTrigger(GameObject& other, GameObject& trigger, bool enter) {
+    // A contact with an object switched off since it was found (a coin an
+    // opponent has just taken) is not delivered.
+    if (!other.activeInHierarchy() || !trigger.activeInHierarchy()) return;
     // The trigger's components first: a finish line numbers the crossing
     // before the vehicle that crossed reads its place.
     tell(trigger, other, enter);

@@ -1,0 +1,37 @@
+#include "race/FinishLine_Ostrel.h"
+
+#include "platform/engine/Engine.h"
+#include "race/RaceSlots.h"
+
+namespace dl {
+
+// Only the times start clean; places left by an earlier race stay until overwritten.
+void FinishLine_Ostrel::created() {
+    for (const RaceSlot& slot : kRaceSlots) prefs().setFloat(slot.timeKey, 0.f);
+}
+
+// Scaled time: a paused race hardly adds to the clock.
+void FinishLine_Ostrel::update() { totalTime += engine().time().deltaTime; }
+
+void FinishLine_Ostrel::onTriggerEnter(GameObject& other) {
+    bool* recorded[] = {&Car1, &Car2, &Car3, &Car4, &Car5};
+    for (std::size_t k = 0; k < kRaceSlots.size(); ++k) {
+        if (other.tag() != kRaceSlots[k].tag || *recorded[k]) continue;
+        *recorded[k] = true;
+        ++i;
+        prefs().setInt(kRaceSlots[k].placeKey, i);
+        prefs().setFloat(kRaceSlots[k].timeKey, totalTime);
+    }
+}
+
+void FinishLine_Ostrel::fields(Fields& f) {
+    f("Car1", Car1);
+    f("Car2", Car2);
+    f("Car3", Car3);
+    f("Car4", Car4);
+    f("Car5", Car5);
+    f("i", i);
+    f("totalTime", totalTime);
+}
+
+}  // namespace dl
