@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/Paths.h"
+#include "platform/ads/LocalAdMediation.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/engine/Widgets.h"
 #include "scenes/Statics.h"
 
@@ -73,8 +75,9 @@ json Driver::handle(const json& c) {
         quit_ = true;
         return okAnswer();
     }
-    if (name == "events" || name == "ads" || name == "adevent")
-        return error("'" + name + "' is not available yet");
+    if (name == "events") return events(c);
+    if (name == "ads") return ads(c);
+    if (name == "adevent") return adevent(c);
     return error("unknown command '" + name + "'");
 }
 
@@ -251,6 +254,76 @@ json Driver::log(const json&) {
     json lines = json::array();
     for (const LogLine& l : engine_.log().takeNew()) lines.push_back(l.text);
     return okAnswer({{"lines", lines}});
+}
+
+json Driver::events(const json&) {
+    auto* analytics = engine_.service<Analytics>();
+    if (!analytics) return error("no analytics service is running");
+    json list = json::array();
+    for (const AnalyticsEvent& e : analytics->takeNew()) {
+        json params = json::object();
+        for (const auto& [k, v] : e.params) std::visit([&](const auto& x) { params[k] = x; }, v);
+        list.push_back({{"name", e.name}, {"params", params}});
+    }
+    return okAnswer({{"events", list}});
+}
+
+namespace {
+json adState(const LocalAdState& st) {
+    auto kind = [&](AdKind k) { return st.shows[adIndex(k)]; };
+    return {{"consent", st.consent ? json(*st.consent) : json(nullptr)},
+            {"initialised", st.initialiseCalls},
+            {"bannerShown", st.bannerShown},
+            {"bannerAlign", st.bannerAlignment ? json(*st.bannerAlignment) : json(nullptr)},
+            {"shows", {{"banner", kind(AdKind::Banner)}, {"interstitial", kind(AdKind::Interstitial)},
+                       {"rewarded", kind(AdKind::Rewarded)}}},
+            {"dismissals", st.bannerDismissals},
+            {"loaded", {{"banner", st.loaded[adIndex(AdKind::Banner)]},
+                        {"interstitial", st.loaded[adIndex(AdKind::Interstitial)]},
+                        {"rewarded", st.loaded[adIndex(AdKind::Rewarded)]}}},
+            {"open", st.open ? json(std::string(adKindName(*st.open))) : json(nullptr)}};
+}
+}  // namespace
+
+json Driver::ads(const json& c) {
+    auto* m = engine_.service<LocalAdMediation>();
+    if (!m) return error("no ad service is running");
+    for (AdKind k : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded}) {
+        auto it = c.find(std::string(adKindName(k)));
+        if (it == c.end()) continue;
+        if (!it->is_boolean()) return error("'" + std::string(adKindName(k)) + "' must be true or false");
+        m->pin(k, it->get<bool>());
+    }
+    json answer = adState(m->state());
+    answer["ok"] = true;
+    return answer;
+}
+
+json Driver::adevent(const json& c) {
+    auto* m = engine_.service<LocalAdMediation>();
+    if (!m) return error("no ad service is running");
+    json err;
+    auto kindName = text(c, "kind", err);
+    if (!kindName) return err;
+    std::string errorText;
+    if (auto e = c.find("error"); e != c.end()) {
+        if (!e->is_string()) return error("'error' must be a string");
+        errorText = e->get<std::string>();
+    }
+    if (*kindName == "init") {
+        auto ok = c.find("success");
+        if (ok == c.end() || !ok->is_boolean()) return error("an init event needs 'success' (true or false)");
+        m->deliverInit(ok->get<bool>(), errorText);
+    } else {
+        auto kind = adKindFromName(*kindName);
+        if (!kind) return error("unknown ad kind '" + *kindName + "' (banner, interstitial, rewarded or init)");
+        auto code = c.find("event");
+        if (code == c.end() || !code->is_number_integer())
+            return error("an ad event needs 'event', an integer code (-1, 1001, 1002 or 2001)");
+        m->deliver(*kind, static_cast<int>(code->get<long long>()), errorText);
+    }
+    m->update(0.0);  // delivered now, between frames, as the service would
+    return okAnswer();
 }
 
 json Driver::trigger(const json& c, bool enter) {

@@ -33,6 +33,9 @@ private:
     nlohmann::json engineState(const nlohmann::json& c);
     nlohmann::json log(const nlohmann::json& c);
     nlohmann::json trigger(const nlohmann::json& c, bool enter);
+    nlohmann::json events(const nlohmann::json& c);
+    nlohmann::json ads(const nlohmann::json& c);
+    nlohmann::json adevent(const nlohmann::json& c);
     nlohmann::json runFrames(long frames, float dt);
 
     Engine& engine_;

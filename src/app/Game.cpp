@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "ads/LocalAds.h"
 #include "data/Keys.h"
+#include "platform/analytics/EventLog.h"
+#include "platform/share/InstallShare.h"
 #include "race/Player.h"
 #include "scenes/Scenes.h"
 
@@ -19,13 +22,23 @@ std::unique_ptr<Engine> makeGame(const GameOptions& o) {
         engine->log().setEcho([](const LogLine& l) { std::fprintf(stderr, "%s\n", l.text.c_str()); });
     for (auto& r : reports) engine->log().error(r);
     engine->setSeed(o.seed);
-    installGamePlatform(*engine);
+    installServices(*engine, o);
     registerGameScenes(*engine);
     if (o.autoplay)
         engine->onSceneLoaded([](Scene& s) {
             if (s.name() == "Race") setAutopilot(s, true);
         });
     return engine;
+}
+
+void installServices(Engine& engine, const GameOptions& o) {
+    installGamePhysics(engine);
+    LocalAdSettings ads;
+    ads.seed = o.seed;
+    ads.selfClosing = !o.window;
+    installLocalAds(engine, ads);
+    installAnalytics(engine, resolveDataDir(o.dataDir));
+    installShare(engine, o.window ? PageMode::Launch : PageMode::Record);
 }
 
 bool setAutopilot(Scene& scene, bool on) {

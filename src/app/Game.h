@@ -17,7 +17,11 @@ struct GameOptions {
     bool autoplay = false;
     std::uint64_t seed = 1;
     bool echoLog = false;  // write log lines to stderr as they happen
+    bool window = false;   // a person plays: ads wait to be closed, pages really open
 };
+
+// The services the game runs with: physics, ads, analytics, sharing.
+void installServices(Engine& engine, const GameOptions& options);
 
 // An engine on the player's store with every scene registered; store
 // problems are written to the log (and to stderr). With autoplay, the

@@ -9,6 +9,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "data/Keys.h"
+#include "platform/analytics/EventLog.h"
 #include "race/LevelCatalogue.h"
 
 namespace {
@@ -61,10 +62,13 @@ int main(int argc, char** argv) {
     app.add_option("--level", level, "with --headless: store and race this level (1 to 50)")->check(CLI::Range(1, 50));
     CLI::App* drive = app.add_subcommand("drive", "automation driver: JSON commands on stdin, answers on stdout");
     addCommon(*drive);
+    CLI::App* events = app.add_subcommand("events", "print the analytics events kept in the data folder");
+    events->add_option("--data-dir", dataDir, "folder of the player's saved state");
     CLI11_PARSE(app, argc, argv);
 
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (*drive) return runDriver(options);
+    if (*events) return dl::printEvents(dl::resolveDataDir(options.dataDir), std::cout, std::cerr);
     options.echoLog = true;
     if (headless) return runHeadless(options, level);
     std::fprintf(stderr,

@@ -27,7 +27,7 @@ void buildEndingScene(Scene& s) {
     kit::button(s, "MenuBtn", ui, {490, 430, 300, 80}, "Menu", loader, "Load");
 }
 
-void installGamePlatform(Engine&) {}
+void installGamePhysics(Engine&) {}
 
 void registerGameScenes(Engine& engine) {
     engine.registerScene("Menu", buildMenuScene);

@@ -7,8 +7,8 @@ class Engine;
 class Scene;
 
 void registerGameScenes(Engine& engine);
-// The platform services a game engine runs with (the physics world).
-void installGamePlatform(Engine& engine);
+// The physics world the race scene runs on.
+void installGamePhysics(Engine& engine);
 void buildRaceScene(Scene& scene);
 void buildMenuScene(Scene& scene);
 void buildEndingScene(Scene& scene);
