@@ -27,12 +27,4 @@ void buildEndingScene(Scene& s) {
     kit::button(s, "MenuBtn", ui, {490, 430, 300, 80}, "Menu", loader, "Load");
 }
 
-void installGamePhysics(Engine&) {}
-
-void registerGameScenes(Engine& engine) {
-    engine.registerScene("Menu", buildMenuScene);
-    engine.registerScene("Race", buildRaceScene);
-    engine.registerScene("Ending", buildEndingScene);
-}
-
 }  // namespace dl
