@@ -1,7 +1,11 @@
 #pragma once
 // What game code sees of physics: colliders and rigid bodies as components,
 // layers, and ray casts. The Bullet world behind them lives in
-// PhysicsWorld and is the only code that knows Bullet.
+// PhysicsWorld (with RaycastVehicle for vehicles' wheels): the only code
+// that knows Bullet. A Rigidbody is simulated with the solid colliders on
+// its object and on children without a Rigidbody of their own; it needs at
+// least one. Game code moves a simulated object through its Rigidbody
+// (syncFromTransform after setting the transform), not its transform alone.
 
 #include <cstdint>
 #include <optional>
@@ -66,11 +70,13 @@ public:
     // Requests, applied by the world at the next physics step.
     void addForce(Vec3 f) { pendingForce += f; }
     void setVelocity(Vec3 v) { velocity = v; velocityDirty = true; }
+    void setAngularVelocity(Vec3 w) { angularVelocity = w; angularVelocityDirty = true; }
     // Puts the body at the object's current transform (after a teleport).
     void syncFromTransform() { teleportDirty = true; }
 
     Vec3 pendingForce{0.f};
     bool velocityDirty = false;
+    bool angularVelocityDirty = false;
     bool teleportDirty = false;
     void* body = nullptr;  // the world's own handle
 

@@ -1,7 +1,11 @@
 #include "platform/vehicles/MobileControls.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
+#include "platform/vehicles/AiDriver.h"
 #include "platform/vehicles/VehicleCamera.h"
+#include "platform/vehicles/VehicleController.h"
 
 namespace dl {
 
@@ -17,6 +21,52 @@ Operations MobileControls::operations() const {
         op<&MobileControls::ChangeCamera>("ChangeCamera"),
     };
     return table;
+}
+
+// --- driving the player's vehicle ---
+
+VehicleController* MobileControls::playerVehicle() const {
+    GameObject* player = scene().findWithTag("Player");
+    if (!player) return nullptr;
+    if (auto* autopilot = player->getComponent<AiDriver>(); autopilot && autopilot->enabled()) return nullptr;
+    return player->getComponent<VehicleController>();
+}
+
+void MobileControls::update() {
+    VehicleController* vc = playerVehicle();
+    if (!vc) return;
+    const Engine& e = engine();
+    auto held = [&](int a, int b) { return e.keyHeld(a) || e.keyHeld(b); };
+    const float keySteer = (held(key::RightArrow, 'd') ? 1.f : 0.f) - (held(key::LeftArrow, 'a') ? 1.f : 0.f);
+    const float keyThrottle = held(key::UpArrow, 'w') ? 1.f : 0.f;
+    const float keyBrake = held(key::DownArrow, 's') ? 1.f : 0.f;
+    const bool nitro = held(key::LeftShift, key::RightShift) || controls.nitro;
+
+    vc->steerInput = std::clamp(keySteer + schemeSteer(), -1.f, 1.f);
+    vc->throttleInput = std::max(keyThrottle, schemeThrottle());
+    vc->brakeInput = std::max(keyBrake, schemeBrake());
+    vc->handbrakeInput = e.keyHeld(key::Space) || controls.handbrake ? 1.f : 0.f;
+    vc->boostInput = nitro ? 2.f : 1.f;
+}
+
+float MobileControls::schemeSteer() const {
+    switch (controllerType) {
+        case 1: return std::clamp(controls.tilt, -1.f, 1.f);
+        case 2: return std::clamp(controls.wheelAngle / kWheelLock, -1.f, 1.f);
+        case 3: return std::clamp(controls.joystick.x, -1.f, 1.f);
+        default: return (controls.right ? 1.f : 0.f) - (controls.left ? 1.f : 0.f);
+    }
+}
+
+// The pedals are buttons in every scheme but the joystick's.
+float MobileControls::schemeThrottle() const {
+    if (controllerType == 3) return std::clamp(controls.joystick.y, 0.f, 1.f);
+    return controls.accelerate ? 1.f : 0.f;
+}
+
+float MobileControls::schemeBrake() const {
+    if (controllerType == 3) return std::clamp(-controls.joystick.y, 0.f, 1.f);
+    return controls.brake ? 1.f : 0.f;
 }
 
 }  // namespace dl

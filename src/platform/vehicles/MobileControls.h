@@ -3,16 +3,35 @@
 // 0 touch buttons, 1 tilt, 2 steering wheel, 3 joystick. Two operations are
 // for buttons of the race scene: the graphics quality level, and the
 // vehicle camera's next view.
+//
+// Every frame it drives the player's vehicle (tagged "Player") unless the
+// vehicle's autopilot (its AiDriver) is on: the keyboard always (arrows or
+// WASD, Space handbrake, Shift nitro), together with the virtual controls
+// of the current scheme, which a front end sets from touches and sensors.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 namespace dl {
+
+class VehicleController;
 
 class MobileControls : public Component {
 public:
     std::string_view typeName() const override { return "MobileControls"; }
     static constexpr int kControllerTypes = 4;
+    static constexpr float kWheelLock = 90.f;  // degrees of the on-screen wheel for full steering
     std::int32_t controllerType = 0;
+
+    // What the front end reads from the screen and the sensors.
+    struct VirtualControls {
+        bool accelerate = false, brake = false, left = false, right = false;  // buttons
+        bool handbrake = false, nitro = false;
+        float tilt = 0.f;        // scheme 1: the device's tilt, -1 left to 1 right
+        float wheelAngle = 0.f;  // scheme 2: the on-screen wheel, degrees, positive right
+        Vec2 joystick{0.f};      // scheme 3: x steers, y > 0 throttle, y < 0 brake
+    };
+    VirtualControls controls;
 
     void setControllerType(int type) {
         if (type >= 0 && type < kControllerTypes) controllerType = type;
@@ -22,8 +41,16 @@ public:
     // Button: the player's vehicle camera, when there is one, goes to its next view.
     void ChangeCamera();
 
+    void update() override;
+
     Operations operations() const override;
     void fields(Fields& f) override { f("controllerType", controllerType); }
+
+private:
+    VehicleController* playerVehicle() const;
+    float schemeSteer() const;
+    float schemeThrottle() const;
+    float schemeBrake() const;
 };
 
 }  // namespace dl

@@ -23,6 +23,7 @@ public:
         float intensity;
         Vec3 left, right;  // the mark's two edge points
         int previous;      // the same wheel's mark before, or -1
+        std::uint64_t serial = 0;  // counts up over the layer's life: tells a reused slot
     };
     // Asks for a mark at `pos` for a wheel whose last mark was `lastIndex`
     // (-1 for none). Returns the new mark's index, or -1 when rejected
@@ -40,8 +41,11 @@ public:
     void fields(Fields& f) override { f("i", i); }
 
 private:
+    bool joins(const Mark& m) const;
+
     std::vector<Mark> marks_;
     int next_ = 0;
+    std::uint64_t serial_ = 0;
     std::vector<Vec3> mesh_;
     bool dirty_ = false;
 };

@@ -4,11 +4,19 @@
 // drains while used and regenerates otherwise; every burst is counted.
 
 #include <array>
+#include <memory>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 namespace dl {
+
+class RaycastVehicle;
+class Rigidbody;
+class SkidMarkLayer;
+class WaypointContainer;
+struct WheelContact;
 
 // What makes the five bikes differ.
 struct VehicleSpec {
@@ -25,6 +33,11 @@ public:
     std::string_view typeName() const override { return "VehicleController"; }
     enum Wheel { FrontLeft, FrontRight, RearLeft, RearRight };
 
+    static constexpr float kNitroDrain = 20.f;   // reserve per second while on
+    static constexpr float kNitroRegen = 5.f;    // reserve per second while off
+    static constexpr float kNitroMin = 5.f;      // the reserve must be above this to fire
+    static constexpr float kNitroMax = 100.f;
+
     bool canControl = true;     // while off, no input acts
     float throttleInput = 0.f;  // 0 to 1
     float brakeInput = 0.f;     // 0 to 1
@@ -38,12 +51,38 @@ public:
     AudioSource* nitroSound = nullptr;
     std::int32_t i = 0;          // nitro bursts started
 
-    // Child objects at the wheels' places, front left first.
+    // Child objects at the wheels' places, front left first. Made at
+    // creation ("WheelFL", "WheelFR", "WheelRL", "WheelRR") unless the scene
+    // set them or made children of those names; their local positions are
+    // the wheels' centres at rest.
     std::array<GameObject*, 4> wheels{};
     GameObject* frontLeftWheel() const { return wheels[FrontLeft]; }
+    float wheelRadius = 0.35f;
+    float suspensionRest = 0.25f;
+
+    // Falling below `fallHeight` puts the vehicle back on the road at
+    // `lastWaypoint` (the nearest one while it was last on the ground), or
+    // where it started when the scene has no waypoints.
+    float fallHeight = -20.f;
+    WaypointContainer* waypoints = nullptr;  // found in the scene when unset
+    std::int32_t lastWaypoint = 0;
+
+    VehicleController();
+    ~VehicleController() override;
 
     float speed() const;  // forward speed, m/s
     bool nitroOn() const { return nitroOn_; }
+    bool wheelOnGround(int wheel) const;
+    int wheelsOnGround() const;
+    float steerAngle() const { return steer_; }  // radians, of the front wheels
+
+    // Puts the vehicle at rest at this place (its object's origin) and heading.
+    void respawnAt(Vec3 position, Quat rotation);
+    // At `lastWaypoint` facing the next one, or where it started.
+    void respawnOnRoad();
+
+    void created() override;
+    void fixedUpdate() override;
 
     void fields(Fields& f) override {
         f("canControl", canControl);
@@ -55,12 +94,47 @@ public:
         f("useNitro", useNitro);
         f("nitroReserve", nitroReserve);
         f("i", i);
+        f("wheels", std::vector<GameObject*>(wheels.begin(), wheels.end()));
+        f("lastWaypoint", lastWaypoint);
     }
 
 protected:
     // The nitro step of every physics step: drains, regenerates and counts bursts.
     void nitroStep(float dt);
     bool nitroOn_ = false;
+
+private:
+    struct Controls {
+        float throttle = 0.f, brake = 0.f, steer = 0.f, handbrake = 0.f;
+    };
+    // VehicleController.cpp
+    void ensureBody();
+    Controls controls() const;
+    void drive(float dt);
+    void pushForward(float acceleration);
+    float driveForce(float v) const;
+    bool nitroPlaying() const;
+    void setNitroPlaying(bool on);
+    void watchForTrouble(float dt);
+    // VehicleWheels.cpp
+    void makeWheels();
+    void moveWheels(float dt);
+    void layMarks(int wheel, const WheelContact& c);
+    float slipOf(int wheel, const WheelContact& c) const;
+    void trackWaypoint();
+
+    Rigidbody* rigidbody_ = nullptr;
+    std::unique_ptr<RaycastVehicle> vehicle_;
+    SkidMarkLayer* skids_ = nullptr;
+    std::array<Vec3, 4> places_{};
+    std::array<float, 4> spin_{};
+    std::array<int, 4> lastMark_{-1, -1, -1, -1};
+    Vec3 startPosition_{0.f};
+    Quat startRotation_ = identityRotation();
+    float steer_ = 0.f;
+    float flippedTime_ = 0.f;
+    bool nitroPlaying_ = false;
+    int steps_ = 0;
 };
 
 }  // namespace dl

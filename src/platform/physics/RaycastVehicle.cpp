@@ -1,0 +1,129 @@
+#include "platform/physics/RaycastVehicle.h"
+
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/LayeredRay.h"
+
+namespace dl {
+
+namespace {
+
+// The wheels' rays: the ground layers only, never the vehicle's own body.
+struct GroundRaycaster : btVehicleRaycaster {
+    PhysicsWorld* world = nullptr;
+    RayQuery query;
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        LayeredRay ray(from, to, query);
+        world->dynamicsWorld().rayTest(from, to, ray);
+        if (!ray.collider) return nullptr;
+        result.m_hitPointInWorld = ray.point;
+        result.m_hitNormalInWorld = ray.normal.fuzzyZero() ? btVector3(0, 1, 0) : ray.normal.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+};
+
+}  // namespace
+
+struct RaycastVehicle::Bullet {
+    GroundRaycaster raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btRigidBody* body = nullptr;
+    std::uint64_t serial = 0;
+};
+
+RaycastVehicle::RaycastVehicle(std::vector<WheelMount> mounts, SuspensionTuning tuning, LayerMask ground)
+    : mounts_(std::move(mounts)),
+      tuning_(tuning),
+      ground_(ground),
+      drives_(mounts_.size()),
+      contacts_(mounts_.size()),
+      bt_(std::make_unique<Bullet>()) {}
+
+RaycastVehicle::~RaycastVehicle() = default;
+
+bool RaycastVehicle::attached() const { return bt_->vehicle != nullptr; }
+
+bool RaycastVehicle::attach(Engine& engine, Rigidbody& rb) {
+    PhysicsWorld* world = physicsWorldOf(engine);
+    if (world) world->syncIfStale();
+    const PhysicsWorld::BodyHandle h = world ? world->bodyOf(rb) : PhysicsWorld::BodyHandle{};
+    if (!h.body) {
+        bt_->vehicle.reset();
+        bt_->body = nullptr;
+        return false;
+    }
+    if (h.body != bt_->body || h.serial != bt_->serial || bt_->raycaster.world != world) {
+        bt_->body = h.body;
+        bt_->serial = h.serial;
+        build(*world, rb);
+    }
+    return true;
+}
+
+void RaycastVehicle::build(PhysicsWorld& world, Rigidbody& rb) {
+    bt_->raycaster.world = &world;
+    bt_->raycaster.query = RayQuery{ground_, false, bt_->body};
+    btRaycastVehicle::btVehicleTuning t;
+    t.m_suspensionStiffness = tuning_.stiffness;
+    t.m_suspensionCompression = tuning_.compressionDamping;
+    t.m_suspensionDamping = tuning_.relaxationDamping;
+    t.m_maxSuspensionTravelCm = tuning_.maxTravel * 100.f;
+    t.m_maxSuspensionForce = tuning_.maxForce;
+    bt_->vehicle = std::make_unique<btRaycastVehicle>(t, bt_->body, &bt_->raycaster);
+    bt_->vehicle->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward
+    for (const WheelMount& m : mounts_) {
+        btWheelInfo& w = bt_->vehicle->addWheel(bt::vec(m.connection - rb.centerOfMass), btVector3(0, -1, 0),
+                                                btVector3(-1, 0, 0), m.restLength, m.radius, t, m.front);
+        w.m_rollInfluence = tuning_.rollInfluence;
+    }
+    bt_->body->setActivationState(DISABLE_DEACTIVATION);
+}
+
+void RaycastVehicle::setDrive(std::size_t wheel, const WheelDrive& drive) {
+    if (wheel < drives_.size()) drives_[wheel] = drive;
+}
+
+void RaycastVehicle::update(float dt) {
+    btRaycastVehicle* v = bt_->vehicle.get();
+    if (!v || dt <= 0.f) return;
+    for (int i = 0; i < v->getNumWheels(); ++i) {
+        const WheelDrive& d = drives_[static_cast<std::size_t>(i)];
+        v->applyEngineForce(d.engineForce, i);
+        v->setBrake(std::max(0.f, d.brakeForce) * dt, i);  // Bullet takes the brake as an impulse per step
+        v->setSteeringValue(d.steering, i);
+        v->getWheelInfo(i).m_frictionSlip = std::max(0.f, d.frictionSlip);
+    }
+    v->updateVehicle(dt);
+    readContacts();
+}
+
+void RaycastVehicle::readContacts() {
+    const btRaycastVehicle& v = *bt_->vehicle;
+    const btTransform& chassis = bt_->body->getCenterOfMassTransform();
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+        const btWheelInfo& w = v.getWheelInfo(i);
+        WheelContact& c = contacts_[static_cast<std::size_t>(i)];
+        c.onGround = w.m_raycastInfo.m_isInContact;
+        c.suspensionLength = w.m_raycastInfo.m_suspensionLength;
+        c.grip = c.onGround ? w.m_skidInfo : 1.f;
+        c.point = bt::vec(w.m_raycastInfo.m_contactPointWS);
+        c.normal = bt::vec(w.m_raycastInfo.m_contactNormalWS);
+        const float s = w.m_steering;
+        const btVector3 forward = chassis.getBasis() * btVector3(std::sin(s), 0, std::cos(s));
+        const btVector3 right = chassis.getBasis() * btVector3(std::cos(s), 0, -std::sin(s));
+        const btVector3 at = bt_->body->getVelocityInLocalPoint(w.m_raycastInfo.m_contactPointWS - chassis.getOrigin());
+        c.forwardSpeed = at.dot(forward);
+        c.sideSpeed = at.dot(right);
+    }
+}
+
+void RaycastVehicle::reset() {
+    if (bt_->vehicle) bt_->vehicle->resetSuspension();
+    for (WheelContact& c : contacts_) c = WheelContact{};
+}
+
+}  // namespace dl

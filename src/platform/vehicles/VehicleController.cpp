@@ -1,0 +1,249 @@
+#include "platform/vehicles/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastVehicle.h"
+#include "platform/vehicles/SkidMarkLayer.h"
+#include "platform/vehicles/WaypointContainer.h"
+
+namespace dl {
+
+namespace {
+
+constexpr std::string_view kNitroKey = "nos";
+
+// Accelerations, in m/s², so that every bike's mass gets the same feel.
+constexpr float kLaunchAccel = 9.f;     // engine at a standstill, scaled by the bike's acceleration
+constexpr float kBrakeDecel = 12.f;
+constexpr float kHoldDecel = 12.f;      // while the vehicle takes no input
+constexpr float kRollingDecel = 0.5f;   // coasting
+constexpr float kReverseAccel = 4.f;
+constexpr float kReverseTop = 8.f;      // m/s
+constexpr float kReverseBelow = 1.f;    // the brake reverses below this forward speed
+constexpr float kHandbrakeDecel = 10.f;
+constexpr float kHandbrakeGripLoss = 0.5f;
+constexpr float kNitroAccel = 6.f;
+constexpr float kNitroTopSpeed = 1.25f; // times the bike's top speed
+constexpr float kDownforce = 0.5f;      // newtons per (m/s)²
+constexpr float kGrip = 2.f;            // tyre friction coefficient at handling 1
+constexpr float kSteerLow = 0.6f;       // radians of full lock at a standstill
+constexpr float kSteerHigh = 0.16f;     // ... and at top speed
+constexpr float kSteerRate = 3.f;       // radians per second
+constexpr float kFlippedFor = 3.f;      // seconds on its side before it is put back upright
+constexpr float kRespawnLift = 0.3f;
+
+const VehicleSpec kBikes[] = {
+    {22.f, 0.85f, 1.00f, 0.80f, 230.f},
+    {24.5f, 0.92f, 1.02f, 0.90f, 225.f},
+    {27.f, 1.00f, 1.05f, 1.00f, 220.f},
+    {29.5f, 1.08f, 1.08f, 1.10f, 215.f},
+    {32.f, 1.16f, 1.10f, 1.20f, 210.f},
+};
+
+float approach(float from, float to, float maxStep) {
+    return from + std::clamp(to - from, -maxStep, maxStep);
+}
+
+Quat facing(Vec3 direction, Quat fallback) {
+    const Vec2 flat{direction.x, direction.z};
+    if (glm::length(flat) < 1e-3f) return fallback;
+    return glm::angleAxis(std::atan2(flat.x, flat.y), kUp);
+}
+
+bool hasSolidCollider(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (auto* col = dynamic_cast<const Collider*>(c.get()); col && !col->isTrigger) return true;
+    for (const GameObject* child : o.children())
+        if (hasSolidCollider(*child)) return true;
+    return false;
+}
+
+}  // namespace
+
+VehicleSpec vehicleSpecFor(int garageIndex) { return kBikes[std::clamp(garageIndex, 0, 4)]; }
+
+VehicleController::VehicleController() = default;
+VehicleController::~VehicleController() = default;
+
+// --- creation ---
+
+void VehicleController::created() {
+    if (gameObject().layer() == layers::Default) gameObject().setLayer(layers::Vehicle);
+    startPosition_ = transform().position();
+    startRotation_ = transform().rotation();
+    if (!waypoints) waypoints = scene().findObjectOfType<WaypointContainer>();
+    makeWheels();
+    std::vector<WheelMount> mounts;
+    for (std::size_t w = 0; w < wheels.size(); ++w)
+        mounts.push_back({places_[w] + kUp * suspensionRest, wheelRadius, suspensionRest, w < RearLeft});
+    vehicle_ = std::make_unique<RaycastVehicle>(std::move(mounts), SuspensionTuning{},
+                                                layerBit(layers::Road) | layerBit(layers::Wall));
+    // Last: adding components creates the object's others at once.
+    ensureBody();
+}
+
+// A vehicle built with nothing but this controller gets a body and a chassis box.
+void VehicleController::ensureBody() {
+    GameObject& o = gameObject();
+    const bool collider = hasSolidCollider(o);
+    rigidbody_ = o.getComponent<Rigidbody>();
+    if (!rigidbody_) {
+        rigidbody_ = o.addComponent<Rigidbody>();
+        rigidbody_->mass = spec.mass;
+        rigidbody_->centerOfMass = {0.f, wheelRadius + 0.05f, 0.f};
+        rigidbody_->linearDamping = 0.02f;
+        rigidbody_->angularDamping = 0.5f;
+    }
+    if (!collider) {
+        auto* chassis = o.addComponent<Collider>();
+        chassis->center = {0.f, 2.f * wheelRadius, 0.f};
+        chassis->size = {1.1f, 0.55f, 1.9f};
+        chassis->friction = 0.3f;  // slides along walls rather than sticking
+    }
+}
+
+// --- every physics step ---
+
+void VehicleController::fixedUpdate() {
+    const float dt = engine().time().deltaTime;
+    if (transform().position().y < fallHeight) {
+        respawnOnRoad();
+        return;
+    }
+    nitroStep(dt);
+    if (!rigidbody_ || !vehicle_ || !vehicle_->attach(engine(), *rigidbody_)) return;
+    drive(dt);
+    vehicle_->update(dt);
+    moveWheels(dt);
+    watchForTrouble(dt);
+}
+
+VehicleController::Controls VehicleController::controls() const {
+    if (!canControl) return {};
+    return {std::clamp(throttleInput, 0.f, 1.f), std::clamp(brakeInput, 0.f, 1.f),
+            std::clamp(steerInput, -1.f, 1.f), std::clamp(handbrakeInput, 0.f, 1.f)};
+}
+
+void VehicleController::drive(float dt) {
+    const Controls in = controls();
+    const float v = speed();
+    const float mass = rigidbody_->mass;
+    const float handling = std::clamp(spec.handling, 0.5f, 1.5f);
+    const float lock = glm::mix(kSteerLow, kSteerHigh, std::clamp(std::abs(v) / spec.topSpeed, 0.f, 1.f)) * handling;
+    steer_ = approach(steer_, in.steer * lock, kSteerRate * dt);
+
+    float engineForce = in.throttle * driveForce(v);
+    float brake = kRollingDecel * mass;
+    if (in.brake > 0.f && v > kReverseBelow) {
+        engineForce = 0.f;
+        brake = in.brake * kBrakeDecel * mass;
+    } else if (in.brake > 0.f && in.throttle == 0.f && -v < kReverseTop) {
+        engineForce = -in.brake * kReverseAccel * mass;
+    }
+    if (!canControl) brake = kHoldDecel * mass;
+
+    for (std::size_t w = 0; w < wheels.size(); ++w) {
+        const bool rear = w >= RearLeft;
+        WheelDrive d{engineForce / 4.f, brake / 4.f, rear ? 0.f : steer_, kGrip * handling};
+        if (rear && in.handbrake > 0.f) {
+            d.engineForce = 0.f;
+            d.brakeForce += in.handbrake * kHandbrakeDecel * mass / 2.f;
+            d.frictionSlip *= 1.f - kHandbrakeGripLoss * in.handbrake;
+        }
+        vehicle_->setDrive(w, d);
+    }
+    rigidbody_->addForce(-transform().up() * (kDownforce * v * v));
+}
+
+// Full at a standstill, falling to nothing at top speed (higher with nitro).
+float VehicleController::driveForce(float v) const {
+    const float top = spec.topSpeed * (nitroOn_ ? kNitroTopSpeed : 1.f);
+    if (v >= top) return 0.f;
+    const float r = std::max(v, 0.f) / top;
+    return kLaunchAccel * spec.acceleration * rigidbody_->mass * (1.f - r * r);
+}
+
+void VehicleController::pushForward(float acceleration) {
+    if (!rigidbody_ || speed() >= spec.topSpeed * kNitroTopSpeed) return;
+    rigidbody_->addForce(transform().forward() * (acceleration * rigidbody_->mass));
+}
+
+// --- nitro ---
+
+void VehicleController::nitroStep(float dt) {
+    nitroOn_ = canControl && useNitro && boostInput > 1.5f && throttleInput >= 0.8f && nitroReserve > kNitroMin;
+    if (!nitroOn_) {
+        nitroReserve = std::min(kNitroMax, nitroReserve + kNitroRegen * dt);
+        if (nitroPlaying()) setNitroPlaying(false);
+        return;
+    }
+    nitroReserve = std::max(0.f, nitroReserve - kNitroDrain * dt);
+    pushForward(kNitroAccel * spec.nitroPower);
+    if (nitroPlaying()) return;  // the same burst goes on
+    setNitroPlaying(true);
+    ++i;
+    prefs().setInt(kNitroKey, i);
+}
+
+bool VehicleController::nitroPlaying() const { return nitroSound ? nitroSound->playing : nitroPlaying_; }
+
+void VehicleController::setNitroPlaying(bool on) {
+    if (nitroSound) {
+        if (on) nitroSound->play();
+        else nitroSound->stop();
+    } else {
+        nitroPlaying_ = on;
+    }
+}
+
+// --- state ---
+
+float VehicleController::speed() const {
+    return rigidbody_ ? glm::dot(rigidbody_->velocity, transform().forward()) : 0.f;
+}
+
+// --- falls and roll-overs ---
+
+void VehicleController::watchForTrouble(float dt) {
+    if (++steps_ % 10 == 0 && wheelsOnGround() >= 2) trackWaypoint();
+    const bool onItsSide = transform().up().y < 0.3f && std::abs(speed()) < 2.f;
+    flippedTime_ = onItsSide ? flippedTime_ + dt : 0.f;
+    if (flippedTime_ > kFlippedFor)
+        respawnAt(transform().position() + kUp, facing(transform().forward(), startRotation_));
+}
+
+void VehicleController::respawnOnRoad() {
+    const auto* list = waypoints ? &waypoints->waypoints : nullptr;
+    if (list && !list->empty()) {
+        const auto n = static_cast<int>(list->size());
+        const int at = std::clamp(lastWaypoint, 0, n - 1);
+        const GameObject* here = (*list)[static_cast<std::size_t>(at)];
+        const GameObject* next = (*list)[static_cast<std::size_t>((at + 1) % n)];
+        if (here) {
+            const Vec3 p = here->transform().position();
+            const Vec3 ahead = next ? next->transform().position() - p : transform().forward();
+            respawnAt(p + kUp * kRespawnLift, facing(ahead, startRotation_));
+            return;
+        }
+    }
+    respawnAt(startPosition_, startRotation_);
+}
+
+void VehicleController::respawnAt(Vec3 position, Quat rotation) {
+    transform().setPosition(position);
+    transform().setRotation(rotation);
+    if (rigidbody_) {
+        rigidbody_->setVelocity(Vec3{0.f});
+        rigidbody_->setAngularVelocity(Vec3{0.f});
+        rigidbody_->syncFromTransform();
+    }
+    if (vehicle_) vehicle_->reset();
+    steer_ = 0.f;
+    flippedTime_ = 0.f;
+    lastMark_.fill(-1);
+}
+
+}  // namespace dl

@@ -1,0 +1,101 @@
+// The computer's driver: laps a closed loop of waypoints, waits for
+// control, takes coins, reports a missing route once, and draws its skill
+// from the seed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "physics/PhysicsScenes.h"
+#include "platform/vehicles/AiDriver.h"
+
+namespace dl {
+namespace {
+
+using test::PhysicsBench;
+
+// A square of side 60 on a flat road, eight waypoints driven clockwise
+// seen from above, starting on the left side heading +z.
+const std::vector<Vec3> kSquare = {{-30, 0, 0}, {-30, 0, 30}, {0, 0, 30},  {30, 0, 30},
+                                   {30, 0, 0},  {30, 0, -30}, {0, 0, -30}, {-30, 0, -30}};
+
+struct LoopBench : PhysicsBench {
+    VehicleController* vc = nullptr;
+    AiDriver* ai = nullptr;
+    GameObject* coin = nullptr;
+    explicit LoopBench(bool canControl = true, bool route = true) {
+        load("Loop", [&](Scene& s) {
+            test::flatRoad(s, {0.f, 0.f, 0.f}, {120.f, 1.f, 120.f});
+            if (route) test::waypoints(s, kSquare);
+            coin = &test::triggerBox(s, "Coin", {-30.f, 1.f, 15.f}, {3.f, 2.f, 1.f})->gameObject();
+            coin->setTag("coin");
+            vc = test::vehicle(s, "Opponent", {-30.f, 0.f, -12.f});
+            vc->canControl = canControl;
+            ai = vc->gameObject().addComponent<AiDriver>();
+        });
+    }
+};
+
+TEST(AiDriverTest, LapsASquareLoopPassingEveryWaypointInOrder) {
+    LoopBench bench;
+    std::vector<int> passed;
+    float lowest = 0.f;
+    for (int k = 0; k < 5000 && bench.ai->laps < 1; ++k) {
+        bench.steps(1);
+        if (passed.empty() || passed.back() != bench.ai->currentWaypointIndex) passed.push_back(bench.ai->currentWaypointIndex);
+        lowest = std::min(lowest, bench.vc->transform().position().y);
+        ASSERT_EQ(bench.vc->boostInput, 1.f);
+    }
+    EXPECT_EQ(bench.ai->laps, 1);
+    EXPECT_EQ(passed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0}));
+    EXPECT_GT(lowest, -0.5f);  // stayed on the road
+    EXPECT_EQ(bench.vc->i, 0);  // no nitro
+    EXPECT_FALSE(bench.coin->activeSelf());  // driven through and taken
+}
+
+TEST(AiDriverTest, WaitsForControl) {
+    LoopBench bench(false);
+    const Vec3 start = bench.vc->transform().position();
+    bench.stepSeconds(3.0);
+    EXPECT_LT(glm::distance(bench.vc->transform().position(), start), 0.1f);
+    EXPECT_EQ(bench.ai->currentWaypointIndex, 0);
+    bench.vc->canControl = true;
+    bench.stepSeconds(3.0);
+    EXPECT_GT(glm::distance(bench.vc->transform().position(), start), 10.f);
+}
+
+TEST(AiDriverTest, AMissingRouteIsReportedOnce) {
+    LoopBench bench(true, false);
+    bench.stepSeconds(2.0);
+    const auto& lines = bench.engine->log().lines();
+    const auto reports = std::count_if(lines.begin(), lines.end(), [](const LogLine& l) {
+        return l.level == LogLevel::Error && l.text.find("AiDriver") != std::string::npos;
+    });
+    EXPECT_EQ(reports, 1);
+}
+
+TEST(AiDriverTest, SkillFromTheSeedIsRepeatableAndDiffersByDriver) {
+    test::Bench bench;
+    std::vector<AiDriver*> drivers;
+    bench.load("Grid", [&](Scene& s) {
+        for (int k = 0; k < 4; ++k) drivers.push_back(s.createObject("AI")->addComponent<AiDriver>());
+    });
+    std::vector<float> first, again;
+    for (int k = 0; k < 4; ++k) {
+        drivers[static_cast<std::size_t>(k)]->seedSkill(7, k);
+        first.push_back(drivers[static_cast<std::size_t>(k)]->skill);
+        drivers[static_cast<std::size_t>(k)]->seedSkill(7, k);
+        again.push_back(drivers[static_cast<std::size_t>(k)]->skill);
+    }
+    EXPECT_EQ(first, again);
+    for (float s : first) {
+        EXPECT_GE(s, 0.8f);
+        EXPECT_LE(s, 1.f);
+    }
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(std::adjacent_find(first.begin(), first.end()), first.end());
+}
+
+}  // namespace
+}  // namespace dl

@@ -1,0 +1,117 @@
+// The player's controls and camera: keys and the virtual controls of each
+// scheme reach the player's vehicle unless its autopilot drives; the camera
+// follows while enabled and cycles its views.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Fixture.h"
+#include "platform/vehicles/AiDriver.h"
+#include "platform/vehicles/MobileControls.h"
+#include "platform/vehicles/VehicleCamera.h"
+#include "platform/vehicles/VehicleController.h"
+
+namespace dl {
+namespace {
+
+struct ControlsBench : test::Bench {
+    VehicleController* vc = nullptr;
+    MobileControls* controls = nullptr;
+    AiDriver* autopilot = nullptr;
+    VehicleCamera* camera = nullptr;
+    ControlsBench() {
+        load("Race", [&](Scene& s) {
+            GameObject* player = s.createObject("PlayerQuad");
+            player->setTag("Player");
+            vc = player->addComponent<VehicleController>();
+            autopilot = player->addComponent<AiDriver>();
+            autopilot->setEnabled(false);
+            controls = s.createObject("mobileButtons")->addComponent<MobileControls>();
+            camera = s.createObject("VehicleCamera")->addComponent<VehicleCamera>();
+            camera->target = player;
+        });
+    }
+};
+
+TEST(ControlsTest, KeysAndTheSchemesVirtualControlsDriveThePlayer) {
+    using Virtual = MobileControls::VirtualControls;
+    struct Case {
+        const char* name;
+        int scheme;
+        std::vector<int> keys;
+        std::function<void(Virtual&)> touch;
+        float throttle, brake, steer, handbrake, boost;
+    };
+    const Case cases[] = {
+        {"nothing held", 0, {}, [](Virtual&) {}, 0.f, 0.f, 0.f, 0.f, 1.f},
+        {"arrows", 0, {key::UpArrow, key::LeftArrow}, [](Virtual&) {}, 1.f, 0.f, -1.f, 0.f, 1.f},
+        {"wasd, space and shift", 2, {'s', 'd', key::Space, key::RightShift}, [](Virtual&) {}, 0.f, 1.f, 1.f, 1.f, 2.f},
+        {"touch buttons", 0, {}, [](Virtual& v) { v.accelerate = v.right = v.nitro = true; }, 1.f, 0.f, 1.f, 0.f, 2.f},
+        {"tilt", 1, {}, [](Virtual& v) { v.tilt = -0.5f; v.brake = true; }, 0.f, 1.f, -0.5f, 0.f, 1.f},
+        {"steering wheel", 2, {'w'}, [](Virtual& v) { v.wheelAngle = 45.f; }, 1.f, 0.f, 0.5f, 0.f, 1.f},
+        {"joystick", 3, {}, [](Virtual& v) { v.joystick = {0.25f, -0.5f}; }, 0.f, 0.5f, 0.25f, 0.f, 1.f},
+        {"keys and tilt add up", 1, {'a'}, [](Virtual& v) { v.tilt = 0.4f; }, 0.f, 0.f, -0.6f, 0.f, 1.f},
+        {"other schemes' inputs do nothing", 0, {}, [](Virtual& v) { v.tilt = 1.f; v.joystick = {1.f, 1.f}; }, 0.f, 0.f, 0.f, 0.f, 1.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlsBench bench;
+        bench.controls->setControllerType(c.scheme);
+        c.touch(bench.controls->controls);
+        for (int k : c.keys) bench.engine->setKey(k, true);
+        bench.frames(1);
+        EXPECT_FLOAT_EQ(bench.vc->throttleInput, c.throttle);
+        EXPECT_FLOAT_EQ(bench.vc->brakeInput, c.brake);
+        EXPECT_FLOAT_EQ(bench.vc->steerInput, c.steer);
+        EXPECT_FLOAT_EQ(bench.vc->handbrakeInput, c.handbrake);
+        EXPECT_FLOAT_EQ(bench.vc->boostInput, c.boost);
+    }
+}
+
+TEST(ControlsTest, TheAutopilotKeepsTheKeysOff) {
+    ControlsBench bench;
+    bench.autopilot->setEnabled(true);
+    bench.vc->throttleInput = 0.3f;
+    bench.engine->setKey(key::UpArrow, true);
+    bench.frames(2);
+    EXPECT_FLOAT_EQ(bench.vc->throttleInput, 0.3f);
+}
+
+TEST(ControlsTest, CameraFollowsBehindWhileEnabledAndStaysWhenDisabled) {
+    ControlsBench bench;
+    Transform& bike = bench.vc->transform();
+    bike.setPosition({10.f, 0.f, 20.f});
+    bench.frames(1);
+    const Vec3 behind = bench.camera->transform().position() - bike.position();
+    EXPECT_LT(behind.z, -3.f);  // behind a bike heading +z
+    EXPECT_GT(behind.y, 1.f);   // and above it
+    EXPECT_GT(glm::dot(bench.camera->transform().forward(), kForward), 0.9f);
+
+    bike.setPosition({10.f, 0.f, 40.f});
+    bench.frames(120);
+    EXPECT_NEAR(glm::distance(bench.camera->transform().position() - bike.position(), behind), 0.f, 0.01f);
+
+    bench.camera->setEnabled(false);
+    const Vec3 kept = bench.camera->transform().position();
+    bike.setPosition({10.f, 0.f, 80.f});
+    bench.frames(30);
+    EXPECT_EQ(bench.camera->transform().position(), kept);
+}
+
+TEST(ControlsTest, ChangeCameraCyclesThreeViews) {
+    ControlsBench bench;
+    std::vector<float> distances;
+    for (int k = 0; k < 4; ++k) {
+        bench.frames(240);
+        distances.push_back(glm::distance(bench.camera->transform().position(), bench.vc->transform().position()));
+        bench.controls->ChangeCamera();
+    }
+    EXPECT_EQ(bench.camera->view, 1);  // four presses from view 0 round three views
+    EXPECT_LT(distances[0], distances[1]);  // the far chase sits farther back
+    EXPECT_LT(distances[2], 2.f);           // the bonnet view sits on the bike
+    EXPECT_FLOAT_EQ(distances[3], distances[0]);
+}
+
+}  // namespace
+}  // namespace dl

@@ -1,0 +1,142 @@
+// The vehicle on the road: driving and holding still, wheels that stand on
+// the road and see nothing else, skid marks, and being put back after a fall.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "physics/PhysicsScenes.h"
+#include "platform/vehicles/SkidMarkLayer.h"
+
+namespace dl {
+namespace {
+
+using test::PhysicsBench;
+using test::RoadBench;
+
+TEST(VehicleTest, StandsOnItsFourWheelsWhoseObjectsTouchTheRoad) {
+    RoadBench bench;
+    const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    EXPECT_EQ(bench.vc->frontLeftWheel(), bench.vc->wheels[0]);
+    for (int w = 0; w < 4; ++w) {
+        SCOPED_TRACE(names[w]);
+        GameObject* wheel = bench.vc->wheels[static_cast<std::size_t>(w)];
+        ASSERT_NE(wheel, nullptr);
+        EXPECT_EQ(wheel->name(), names[w]);
+        EXPECT_EQ(wheel->parent(), &bench.vc->gameObject());
+        EXPECT_TRUE(bench.vc->wheelOnGround(w));
+        EXPECT_NEAR(wheel->transform().position().y - bench.vc->wheelRadius, 0.f, 0.02f);
+    }
+    EXPECT_LT(glm::length(bench.vc->gameObject().getComponent<Rigidbody>()->velocity), 0.05f);
+}
+
+TEST(VehicleTest, InputsMoveItOnlyWhileItTakesControl) {
+    struct Case {
+        const char* name;
+        bool canControl;
+        float throttle, brake, steer;
+        Vec3 minMove, maxMove;  // where it may be after two seconds, nitro held
+        int bursts;
+    };
+    const Case cases[] = {
+        {"throttle drives forward", true, 1.f, 0.f, 0.f, {-0.3f, -0.2f, 10.f}, {0.3f, 0.2f, 40.f}, 1},
+        {"steering right turns right", true, 1.f, 0.f, 0.5f, {1.f, -0.2f, 5.f}, {40.f, 0.2f, 40.f}, 1},
+        {"brake from a standstill reverses", true, 0.f, 1.f, 0.f, {-0.3f, -0.2f, -10.f}, {0.3f, 0.2f, -1.f}, 0},
+        {"no control: it holds", false, 1.f, 0.f, 1.f, {-0.05f, -0.05f, -0.05f}, {0.05f, 0.05f, 0.05f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadBench bench;
+        const Vec3 start = bench.position();
+        bench.vc->canControl = c.canControl;
+        bench.vc->throttleInput = c.throttle;
+        bench.vc->brakeInput = c.brake;
+        bench.vc->steerInput = c.steer;
+        bench.vc->boostInput = 2.f;
+        bench.stepSeconds(2.0);
+        const Vec3 moved = bench.position() - start;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_GE(moved[axis], c.minMove[axis]) << "axis " << axis;
+            EXPECT_LE(moved[axis], c.maxMove[axis]) << "axis " << axis;
+        }
+        EXPECT_EQ(bench.vc->i, c.bursts);
+    }
+}
+
+// Wheels cast against the road and walls only: a trigger volume standing on
+// the road, on any layer, neither lifts the vehicle nor takes its wheels off.
+TEST(VehicleTest, DrivesThroughATriggerVolumeWithoutLosingTheRoad) {
+    for (int layer : {layers::Trigger, layers::Road}) {
+        SCOPED_TRACE(layer);
+        RoadBench bench;
+        Collider* gate = test::triggerBox(*bench.engine->scene(), "Gate", {0.f, 1.5f, 20.f}, {8.f, 3.f, 6.f});
+        gate->gameObject().setLayer(layer);
+        bench.vc->throttleInput = 1.f;
+        float highest = -1.f;
+        int wheelsOff = 0;
+        for (int k = 0; k < 150; ++k) {
+            bench.steps(1);
+            highest = std::max(highest, bench.position().y);
+            wheelsOff += 4 - bench.vc->wheelsOnGround();
+        }
+        EXPECT_GT(bench.position().z, 30.f);  // it went through
+        EXPECT_LT(highest, 0.05f);
+        EXPECT_EQ(wheelsOff, 0);
+    }
+}
+
+TEST(VehicleTest, SlidingLaysSkidMarksAndCruisingDoesNot) {
+    RoadBench bench;
+    SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+    bench.vc->throttleInput = 0.6f;
+    bench.stepSeconds(3.0);
+    const int beforeCruise = marks.i;
+    bench.stepSeconds(2.0);
+    EXPECT_EQ(marks.i, beforeCruise);
+
+    bench.vc->throttleInput = 0.f;
+    bench.vc->handbrakeInput = 1.f;
+    bench.vc->steerInput = 1.f;
+    bench.stepSeconds(1.0);
+    EXPECT_GT(marks.i, beforeCruise + 4);
+    EXPECT_EQ(bench.prefs().getInt("skid"), marks.i);
+    EXPECT_FALSE(marks.mesh().empty());
+}
+
+// Off the end of the road, down below the world, and back on the road:
+// at the waypoint it was last near, facing the next; or where it started.
+TEST(VehicleTest, FallingBelowTheWorldPutsItBackOnTheRoad) {
+    struct Case {
+        const char* name;
+        bool waypoints;
+        Vec3 backAt;
+        Vec3 facing;
+    };
+    const Case cases[] = {
+        {"at the last waypoint", true, {0.f, 0.f, 10.f}, -kForward},
+        {"where it started", false, {0.f, 0.f, -15.f}, kForward},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsBench bench;
+        VehicleController* vc = nullptr;
+        bench.load("Ledge", [&](Scene& s) {
+            test::flatRoad(s, {0.f, 0.f, 0.f}, {20.f, 1.f, 40.f});
+            if (c.waypoints) test::waypoints(s, {{0.f, 0.f, -10.f}, {0.f, 0.f, 0.f}, {0.f, 0.f, 10.f}});
+            vc = test::vehicle(s, "Quad", {0.f, 0.f, -15.f});
+        });
+        vc->throttleInput = 1.f;
+        for (int k = 0; k < 500 && vc->transform().position().y > -5.f; ++k) bench.steps(1);
+        ASSERT_LT(vc->transform().position().y, -5.f);
+        vc->throttleInput = 0.f;
+        for (int k = 0; k < 500 && vc->transform().position().y < -1.f; ++k) bench.steps(1);
+        bench.stepSeconds(1.0);
+        EXPECT_NEAR(glm::distance(vc->transform().position(), c.backAt), 0.f, 0.5f);
+        EXPECT_GT(glm::dot(vc->transform().forward(), c.facing), 0.99f);
+        EXPECT_EQ(vc->wheelsOnGround(), 4);
+    }
+}
+
+}  // namespace
+}  // namespace dl
