@@ -1,104 +1,164 @@
 // The "Race" scene: the race controller with every object it switches, the
-// vehicles, the finish and the race screen. Everything a level may switch
-// on (scenery, track directions, tracks) starts inactive.
+// sixteen tracks, the five bikes the player can choose and the four
+// opponents, the live ranking, and the race screen. Everything a level may
+// switch on (scenery, track directions, tracks) starts inactive.
 
+#include "data/Keys.h"
+#include "opponents/Ostrel_AI.h"
+#include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Renderer.h"
+#include "platform/physics/Physics.h"
+#include "platform/vehicles/AiDriver.h"
 #include "platform/vehicles/MobileControls.h"
 #include "platform/vehicles/VehicleCamera.h"
 #include "platform/vehicles/VehicleController.h"
+#include "race/FinishLine_Ostrel.h"
 #include "race/Pause.h"
 #include "race/Player.h"
+#include "scenes/RaceHud.h"
+#include "scenes/RaceScenery.h"
+#include "scenes/RaceTracks.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
+#include "scenes/TrackGeometry.h"
 
 namespace dl {
 
 namespace {
 
-constexpr Vec4 kPanelColor{0.05f, 0.06f, 0.09f, 0.85f};
-constexpr Vec4 kClear{0.f, 0.f, 0.f, 0.f};
+const Vec4 kBikeColours[5] = {{0.9f, 0.2f, 0.15f, 1}, {0.15f, 0.45f, 0.95f, 1}, {0.1f, 0.75f, 0.3f, 1},
+                              {0.95f, 0.75f, 0.1f, 1}, {0.6f, 0.2f, 0.85f, 1}};
+const Vec4 kRivalColours[4] = {{0.95f, 0.5f, 0.1f, 1}, {0.2f, 0.8f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1},
+                               {0.35f, 0.35f, 0.4f, 1}};
 
-struct TrackSetObjects {
-    GameObject* direction;
-    std::vector<GameObject*> tracks;
-};
-
-TrackSetObjects trackSet(Scene& s, const std::string& name) {
-    TrackSetObjects out{kit::object(s, name + "Mode", nullptr, false), {}};
-    for (int v = 0; v < 4; ++v) out.tracks.push_back(kit::object(s, name + std::to_string(v), nullptr, false));
-    return out;
-}
-
-GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, bool canControl) {
+GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, int specIndex, Vec4 colour,
+                    bool canControl) {
     GameObject* v = kit::object(s, name);
     v->setTag(tag);
-    v->addComponent<VehicleController>()->canControl = canControl;
+    v->setLayer(layers::Vehicle);
+    const VehicleSpec spec = vehicleSpecFor(specIndex);
+    auto* body = v->addComponent<Rigidbody>();
+    body->mass = spec.mass;
+    body->centerOfMass = {0, 0.35f, 0};
+    auto* shape = v->addComponent<Collider>();
+    shape->size = {1.3f, 0.9f, 2.2f};
+    shape->center = {0, 0.7f, 0};
+    auto* vc = v->addComponent<VehicleController>();
+    vc->spec = spec;
+    vc->canControl = canControl;
+    auto* look = v->addComponent<Renderer>();
+    look->mesh = "quad_bike";
+    Material* paint = s.createMaterial(name + "Paint");
+    paint->color = colour;
+    paint->texture = "paint";
+    look->materials = {paint};
+    // The obstacle rays look for walls and other vehicles, never the road under them.
+    v->addComponent<Ostrel_AI>()->obstacleLayers =
+        static_cast<std::int32_t>(layerBit(layers::Wall) | layerBit(layers::Vehicle) | layerBit(layers::Prop));
+    v->addComponent<AiDriver>();
     return v;
 }
 
-void buildHud(Scene& s, Pause& p, GameObject* hud) {
-    p.timer = kit::text(s, "timer", hud, {560, 20, 160, 50}, "00:00", 40);
-    kit::text(s, "RacersLabel", hud, {40, 20, 160, 40}, "Racers", 24);
-    p.TotalOpponentstxt = kit::text(s, "TotalOpponentstxt", hud, {200, 20, 60, 40}, "0", 32);
-    p.TimesText = kit::panel(s, "TimesText", hud, {440, 300, 400, 120}, kPanelColor, false);
-    kit::text(s, "TimesUpLabel", p.TimesText, {440, 300, 400, 120}, "Time's Up!", 48);
-
-    kit::button(s, "PauseBtn", hud, {1180, 20, 80, 80}, "II", &p, "PauseBtn");
-    kit::button(s, "ControlGameply", hud, {1080, 20, 80, 80}, "Ctrl", &p, "ControlGameply");
-    kit::button(s, "MirrorCamera", hud, {980, 20, 80, 80}, "Mirror", &p, "MirrorCamera");
-}
-
-void buildPausePanel(Scene& s, Pause& p, GameObject* hud) {
-    p.PauseSetting = kit::panel(s, "PauseSetting", hud, {390, 160, 500, 400}, kPanelColor, false);
-    kit::text(s, "PausedLabel", p.PauseSetting, {390, 180, 500, 60}, "Paused", 44);
-    Button* resume = kit::button(s, "ResumeBtn", p.PauseSetting, {490, 260, 300, 70}, "Resume", &p, "ResumeBtn");
-    resume->setActiveOnClick.push_back({p.PauseSetting, false});
-    kit::button(s, "RestartBtn", p.PauseSetting, {490, 350, 300, 70}, "Restart", &p, "RestartBtn");
-    kit::button(s, "MenuBtn", p.PauseSetting, {490, 440, 300, 70}, "Menu", &p, "MenuBtn");
-    // The pause button shows the panel as well as slowing time.
-    if (auto* pauseBtn = s.findByName("PauseBtn")->getComponent<Button>())
-        pauseBtn->setActiveOnClick.push_back({p.PauseSetting, true});
-}
-
-void buildStartPanels(Scene& s, Pause& p, GameObject* hud) {
-    p.TransparentPanel = kit::panel(s, "TransparentPanel", hud, {0, 0, 1280, 720}, {0.f, 0.f, 0.f, 0.4f}, false);
-    p.InstructionPanel = kit::panel(s, "InstructionPanel", hud, {290, 120, 700, 480}, kPanelColor, false);
-    kit::text(s, "InstructionText", p.InstructionPanel, {310, 150, 660, 300},
-              "Arrows or WASD to drive, Space to drift, Shift for nitro.\nBeat the others to the finish!", 28);
-    Button* ok = kit::button(s, "InstructionOkBtn", p.InstructionPanel, {490, 500, 300, 70}, "OK", nullptr, "");
-    ok->setActiveOnClick = {{p.InstructionPanel, false}, {p.TransparentPanel, false}};
-
-    p.CounterPanel = kit::panel(s, "CounterPanel", hud, {490, 200, 300, 120}, kClear, false);
-    GameObject** quads[] = {&p.Quad1, &p.Quad2, &p.Quad3, &p.Quad4, &p.Quad5};
+RaceVehicles buildVehicles(Scene& s, int chosen) {
+    RaceVehicles out;
     for (int i = 0; i < 5; ++i) {
-        *quads[i] = kit::panel(s, "Quad" + std::to_string(i + 1), p.CounterPanel,
-                               {500.f + 58.f * static_cast<float>(i), 230, 48, 48}, {1.f, 0.85f, 0.1f, 1.f}, false);
+        GameObject* bike = vehicle(s, "PlayerQuad" + std::to_string(i + 1), "Player", i, kBikeColours[i], true);
+        bike->getComponent<AiDriver>()->setEnabled(false);  // the autopilot, off until asked for
+        auto* nitro = kit::audio(s, "NitroSound", bike, "nitro", true, false);
+        bike->getComponent<VehicleController>()->nitroSound = nitro;
+        kit::audio(s, "EngineSound", bike, "engine", true, true);
+        bike->setActive(false);  // the spawn point switches the chosen one on
+        out.playerBikes.push_back(bike);
     }
+    (void)chosen;
+    for (int k = 0; k < 4; ++k) {
+        GameObject* rival = vehicle(s, "OppQuad" + std::to_string(k + 1), "AI" + std::to_string(k + 1), 1 + k % 3,
+                                    kRivalColours[k], false);
+        // Opponents differ a little in pace; the same seed always gives the same field.
+        rival->getComponent<AiDriver>()->seedSkill(s.engine().seed(), k + 1);
+        kit::audio(s, "EngineSound", rival, "engine", true, true);
+        out.opponents[static_cast<std::size_t>(k)] = rival;
+    }
+    return out;
+}
+
+GameObject* chosenBike(const RaceVehicles& v, int chosen) {
+    return chosen >= 0 && chosen < 5 ? v.playerBikes[static_cast<std::size_t>(chosen)] : nullptr;
+}
+
+void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const RaceHud& hud) {
+    auto* ranking = kit::object(s, "Player_Position")->addComponent<Player_Position>();
+    ranking->player1 = chosen ? chosen->getComponent<Ostrel_AI>() : nullptr;
+    ranking->car1 = v.opponents[0]->getComponent<Ostrel_AI>();
+    ranking->car2 = v.opponents[1]->getComponent<Ostrel_AI>();
+    ranking->car3 = v.opponents[2]->getComponent<Ostrel_AI>();
+    ranking->car4 = v.opponents[3]->getComponent<Ostrel_AI>();
+    // The grid order: opponents 1 to 4 ahead, the player last.
+    ranking->enemypositionnumber1 = 1;
+    ranking->enemypositionnumber2 = 2;
+    ranking->enemypositionnumber3 = 3;
+    ranking->enemypositionnumber4 = 4;
+    ranking->playerpositionnumber = 5;
+    ranking->playerposition = hud.playerPlace;
+    ranking->emenyposition1 = hud.rivalPlaces[0];
+    ranking->emenyposition2 = hud.rivalPlaces[1];
+    ranking->emenyposition3 = hud.rivalPlaces[2];
+    ranking->emenyposition4 = hud.rivalPlaces[3];
 }
 
 }  // namespace
 
 void buildRaceScene(Scene& s) {
     s.defaultSky = s.createMaterial("SkyboxSunny");
+    s.defaultSky->color = {0.45f, 0.68f, 0.95f, 1};
+    s.defaultSky->texture = "sky_day";
     Material* night = s.createMaterial("SkyboxNight");
+    night->color = {0.03f, 0.04f, 0.12f, 1};
+    night->texture = "sky_night";
 
-    // The finish comes first so that it is created before the controller
-    // that may switch it off.
+    // The finish comes first so that it is created (and clears the finish
+    // times) before the controller that may switch it off.
     GameObject* finish = kit::object(s, "FinishLine");
     finish->setTag("Finish");
+    finish->setLayer(layers::Trigger);
+    finish->transform().setPosition({0, 2, 0});
+    auto* line = finish->addComponent<Collider>();
+    line->isTrigger = true;
+    line->size = {track::kRoadWidth + 2.f, 4.f, 1.5f};
+    finish->addComponent<FinishLine_Ostrel>();
+    auto* banner = kit::object(s, "FinishBanner", finish);
+    banner->transform().setLocalPosition({0, 4, 0});
+    auto* br = banner->addComponent<Renderer>();
+    br->mesh = "finish_banner";
+    br->materials = {s.createMaterial("Chequer")};
+    br->materials[0]->texture = "chequer";
 
     GameObject* controller = kit::object(s, "RaceController");
     auto* p = controller->addComponent<Pause>();
     p->SkyboxSunny = s.defaultSky;
     p->SkyboxNight = night;
 
-    p->ModernEnvDay = kit::object(s, "ModernEnvDay", nullptr, false);
-    p->ModernEnvNight = kit::object(s, "ModernEnvNight", nullptr, false);
-    p->GreenEnvDay = kit::object(s, "GreenEnvDay", nullptr, false);
-    auto mf = trackSet(s, "ModernTrackForward");
-    auto mb = trackSet(s, "ModernTrackBackward");
-    auto gf = trackSet(s, "GreenTrackForward");
-    auto gb = trackSet(s, "GreenTrackBackward");
+    RaceHud hud = buildRaceHud(s, *p);
+    const int chosen = s.engine().prefs().getInt(keys::player);
+
+    // Vehicles are made before the tracks that place them, but come after the
+    // controller in scene order, so they are created once the level's track is on.
+    RaceVehicles vehicles = buildVehicles(s, chosen);
+    GameObject* bike = chosenBike(vehicles, chosen);
+    p->OppQuad1 = vehicles.opponents[0];
+    p->OppQuad2 = vehicles.opponents[1];
+    p->OppQuad3 = vehicles.opponents[2];
+    p->OppQuad4 = vehicles.opponents[3];
+
+    RaceScenery scenery = buildRaceScenery(s);
+    p->ModernEnvDay = scenery.modernDay;
+    p->ModernEnvNight = scenery.modernNight;
+    p->GreenEnvDay = scenery.greenDay;
+    TrackObjects mf = buildTrackSet(s, 0, false, vehicles, hud.checkpointPlace);
+    TrackObjects mb = buildTrackSet(s, 0, true, vehicles, hud.checkpointPlace);
+    TrackObjects gf = buildTrackSet(s, 1, false, vehicles, hud.checkpointPlace);
+    TrackObjects gb = buildTrackSet(s, 1, true, vehicles, hud.checkpointPlace);
     p->ModernTrackForwardMode = mf.direction;
     p->ModernTrackBackwardMode = mb.direction;
     p->GreenTrackForwardMode = gf.direction;
@@ -108,34 +168,21 @@ void buildRaceScene(Scene& s) {
     p->GreenTrackForward = gf.tracks;
     p->GreenTrackBackward = gb.tracks;
 
-    GameObject* playerCar = vehicle(s, "PlayerQuad", "Player", true);
+    // Scene objects are created in the order made: move the vehicles after the tracks.
     auto* camera = kit::object(s, "VehicleCamera")->addComponent<VehicleCamera>();
-    camera->target = playerCar;
-    auto* player = playerCar->addComponent<Player>();
-    player->vehicleCamera = camera;
-    player->CoinAud = kit::audio(s, "CoinAud", playerCar, "coin", false, false);
-
-    p->OppQuad1 = vehicle(s, "OppQuad1", "AI1", false);
-    p->OppQuad2 = vehicle(s, "OppQuad2", "AI2", false);
-    p->OppQuad3 = vehicle(s, "OppQuad3", "AI3", false);
-    p->OppQuad4 = vehicle(s, "OppQuad4", "AI4", false);
+    camera->target = bike;
+    for (GameObject* b : vehicles.playerBikes) {
+        auto* player = b->addComponent<Player>();
+        player->vehicleCamera = camera;
+        player->CoinAud = kit::audio(s, "CoinAud", b, "coin", false, false);
+        player->WinTxt = hud.winText;
+        player->FailTxt = hud.failText;
+    }
+    buildRanking(s, vehicles, bike, hud);
 
     p->mobileButtons = kit::object(s, "mobileButtons")->addComponent<MobileControls>();
     p->backgrndMusic = kit::audio(s, "backgrndMusic", nullptr, "race_music", true, true);
-
-    GameObject* hud = &kit::canvas(s, "RaceCanvas")->gameObject();
-    buildHud(s, *p, hud);
-    buildPausePanel(s, *p, hud);
-    buildStartPanels(s, *p, hud);
-    player->WinTxt = &kit::text(s, "WinTxt", hud, {390, 250, 500, 100}, "You Win!", 56)->gameObject();
-    player->WinTxt->setActive(false);
-    player->FailTxt = &kit::text(s, "FailTxt", hud, {390, 250, 500, 100}, "You Lose!", 56)->gameObject();
-    player->FailTxt->setActive(false);
-
-    // The loading overlay sits above everything; the controller enables it.
-    p->LoadingPanl = kit::canvas(s, "LoadingPanl", 100, false);
-    kit::panel(s, "LoadingBackground", &p->LoadingPanl->gameObject(), {0, 0, 1280, 720}, {0.02f, 0.02f, 0.03f, 1.f});
-    kit::text(s, "LoadingLabel", &p->LoadingPanl->gameObject(), {440, 320, 400, 80}, "Loading...", 40);
+    finishRaceHud(s, *p, hud);
 }
 
 }  // namespace dl

@@ -3,10 +3,11 @@
 #include "scenes/Scenes.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace dl {
 
-void installGamePhysics(Engine&) {}
+void installGamePhysics(Engine& engine) { engine.setPhysics(std::make_unique<PhysicsWorld>(engine)); }
 
 void registerGameScenes(Engine& engine) {
     engine.registerScene("Menu", buildMenuScene);

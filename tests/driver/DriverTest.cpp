@@ -133,7 +133,7 @@ TEST_F(DriverTest, PathsReachComponentsObjectsTagsArraysAndStatics) {
     EXPECT_EQ(get("endScreen.EndingBool"), false);  // a static with no such component loaded
     ok({{"cmd", "set"}, {"path", "#Player.active"}, {"value", false}});
     EXPECT_EQ(get("#Player.activeInHierarchy"), false);
-    EXPECT_EQ(get("#Player.name"), "PlayerQuad");  // still found, inactive
+    EXPECT_EQ(get("#Player.name"), "PlayerQuad1");  // still found, inactive
 }
 
 TEST_F(DriverTest, BadInputIsAnsweredWithAMessageAndTheDriverGoesOn) {
