@@ -12,6 +12,12 @@ Engine& Component::engine() const { return object_->scene().engine(); }
 Log& Component::log() const { return engine().log(); }
 PreferenceStore& Component::prefs() const { return engine().prefs(); }
 
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (object_) object_->scene().touch();
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
 void Component::invoke(std::string_view name, float seconds) { scene().schedule(*this, name, seconds); }

@@ -58,7 +58,7 @@ public:
     PreferenceStore& prefs() const;
 
     bool enabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
+    void setEnabled(bool on);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool wasCreated() const { return created_; }

@@ -10,15 +10,19 @@ GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
     : scene_(scene), id_(id), name_(std::move(name)), transform_(*this) {}
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_ || o->destroyed_) return false;
-    return true;
+    if (cachedAt_ == scene_.version()) return cachedActive_;
+    bool active = true;
+    for (const GameObject* o = this; o && active; o = o->parent_) active = o->active_ && !o->destroyed_;
+    cachedActive_ = active;
+    cachedAt_ = scene_.version();
+    return active;
 }
 
 void GameObject::setActive(bool on) {
     if (active_ == on || destroyed_) return;
     const bool was = activeInHierarchy();
     active_ = on;
+    scene_.touch();
     if (!was && activeInHierarchy()) scene_.onBecameActive(*this);
 }
 
@@ -35,6 +39,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    scene_.touch();
     if (keepWorld) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

@@ -81,6 +81,9 @@ private:
     int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
+    // activeInHierarchy, good while the scene's version is cachedAt_.
+    mutable bool cachedActive_ = false;
+    mutable std::uint64_t cachedAt_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

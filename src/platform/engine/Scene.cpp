@@ -15,6 +15,7 @@ Scene::~Scene() {
 
 GameObject* Scene::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, engine_.nextId(), std::move(name)));
+    touch();
     GameObject* o = objects_.back().get();
     if (parent) o->setParent(parent, false);
     return o;
@@ -24,6 +25,7 @@ void Scene::destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
     object->destroyed_ = true;
     anyDestroyed_ = true;
+    touch();
     for (GameObject* c : object->children_) destroy(c);
 }
 
@@ -88,6 +90,8 @@ Component* Scene::component(ComponentId id) const {
 void Scene::registerComponent(Component& c) {
     c.id_ = engine_.nextId();
     byId_[c.id_] = &c;
+    unstarted_.push_back(&c);
+    touch();
 }
 
 // --- creation and start ---
@@ -117,17 +121,35 @@ void Scene::onBecameActive(GameObject& root) {
 }
 
 void Scene::runStarts() {
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        GameObject& o = *objects_[i];
-        if (!o.activeInHierarchy()) continue;
-        for (std::size_t k = 0; k < o.components().size(); ++k) {
-            Component& c = *o.components()[k];
-            if (c.created_ && !c.started_ && c.enabled_) {
-                c.started_ = true;
-                c.start();
-            }
+    // Nothing can have become ready to start while the structure is unchanged.
+    if (startsCheckedAt_ == version_) return;
+    bool any = false;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
+        if (!c || c->started_ || c->gameObject().destroyed()) {
+            unstarted_[i] = nullptr;
+            continue;
+        }
+        if (c->created_ && c->enabled_ && c->gameObject().activeInHierarchy()) {
+            c->started_ = true;
+            unstarted_[i] = nullptr;
+            any = true;
+            c->start();
         }
     }
+    std::erase(unstarted_, nullptr);
+    if (any) touch();  // newly started components join the live list
+    else startsCheckedAt_ = version_;
+}
+
+void Scene::rebuildLive() {
+    live_.clear();
+    for (const auto& o : objects_) {
+        if (!o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
+            if (c->started_ && c->enabled_) live_.push_back(c.get());
+    }
+    liveVersion_ = version_;
 }
 
 // --- delayed calls ---
@@ -229,7 +251,9 @@ void Scene::removeDestroyed() {
             sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
         }
     }
+    std::erase_if(unstarted_, [](Component* c) { return c->gameObject().destroyed(); });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    touch();
 }
 
 }  // namespace dl

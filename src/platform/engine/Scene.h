@@ -64,6 +64,12 @@ public:
     Component* findComponentByType(std::string_view typeName) const;
     Component* component(ComponentId id) const;
 
+    // Bumped whenever what is active, enabled or present changes; caches of
+    // the scene's structure (activity, the live list, the physics world's
+    // bodies) are good while it stays the same.
+    std::uint64_t version() const { return version_; }
+    void touch() { ++version_; }
+
     // The sky material the scene starts with.
     Material* defaultSky = nullptr;
 
@@ -110,20 +116,26 @@ private:
     std::vector<RunningRoutine> routines_;
     std::uint64_t invokeSeq_ = 0;
     bool anyDestroyed_ = false;
+    std::uint64_t version_ = 1;
+    // Components with hooks to run: created, started, enabled, on an active
+    // object; rebuilt when the version changes.
+    std::vector<Component*> live_;
+    std::uint64_t liveVersion_ = 0;
+    // Components not started yet, in the order they were added.
+    std::vector<Component*> unstarted_;
+    std::uint64_t startsCheckedAt_ = 0;
+    void rebuildLive();
 };
 
 template <class Hook>
 void Scene::forEachLive(Hook hook) {
-    // Objects created during the pass wait for the next frame.
-    const std::size_t n = objects_.size();
+    if (liveVersion_ != version_) rebuildLive();
+    // Components made live during the pass wait for the next one; those
+    // switched off during it are skipped.
+    const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        GameObject& o = *objects_[i];
-        if (!o.activeInHierarchy()) continue;
-        const std::size_t m = o.components().size();
-        for (std::size_t k = 0; k < m; ++k) {
-            Component& c = *o.components()[k];
-            if (c.enabled() && c.hasStarted() && o.activeInHierarchy()) hook(c);
-        }
+        Component& c = *live_[i];
+        if (c.enabled() && c.gameObject().activeInHierarchy()) hook(c);
     }
 }
 

@@ -122,6 +122,7 @@ private:
 
     Scene* scene_ = nullptr;
     std::uint64_t syncedFrame_ = ~std::uint64_t{0};
+    std::uint64_t gatheredVersion_ = 0;
     std::uint64_t serial_ = 0;
     std::map<ComponentId, std::unique_ptr<BodyRecord>> records_;  // by the Rigidbody's or collider's id
     std::map<ComponentId, Wanted> wanted_;                        // during a sync

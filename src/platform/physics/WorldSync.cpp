@@ -63,8 +63,16 @@ btTransform colliderPlacement(const Collider& c, const Placement& p) {
 
 void PhysicsWorld::sync(Scene& scene) {
     if (&scene != scene_) clear();
-    scene_ = &scene;
     syncedFrame_ = engine_.time().frameCount;
+    // Nothing was switched, added or removed since the last look: the bodies
+    // stand as they are and only follow their objects. (A collider whose shape
+    // is edited in place is noticed once it is switched off and on again.)
+    if (&scene == scene_ && scene.version() == gatheredVersion_) {
+        for (auto& [key, rec] : records_) refresh(*rec);
+        return;
+    }
+    scene_ = &scene;
+    gatheredVersion_ = scene.version();
     gather(scene);
     for (auto it = records_.begin(); it != records_.end();) {
         if (wanted_.count(it->first)) {
