@@ -27,6 +27,8 @@ public:
         hasDestination = true;
     }
 
+    static constexpr float kRecheckDistance = 2.f;
+
     void fields(Fields& f) override {
         f("radius", radius);
         f("speed", speed);
@@ -37,6 +39,11 @@ public:
         f("destination", destination);
         f("hasDestination", hasDestination);
     }
+
+private:
+    mutable bool checked_ = false;
+    mutable bool onMesh_ = false;
+    mutable Vec3 checkedAt_{0.f};
 };
 
 }  // namespace dl
