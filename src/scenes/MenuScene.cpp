@@ -1,30 +1,117 @@
-// The "Menu" and "Ending" scenes in their first, simple form: a title and
-// the buttons that lead on.
+// The "Menu" scene: the menu controller and its helpers (ads, consent,
+// rating, sharing), the garage backdrop, and the panels in drawing order:
+// main panel, level select, settings, language, ad console, rating, quit;
+// then the consent popups on a canvas above them all. The buttons that only
+// open and close panels are linked last, once every panel exists.
 
-#include "platform/engine/Engine.h"
+#include "ads/AdsManager.h"
+#include "ads/admobdemo.h"
+#include "menus/MenuScreen.h"
+#include "menus/RateUs.h"
+#include "menus/ShareAndRate.h"
+#include "scenes/MenuParts.h"
 #include "scenes/SceneKit.h"
-#include "scenes/SceneLoader.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
 
-void buildMenuScene(Scene& s) {
-    s.defaultSky = s.createMaterial("SkyboxSunny");
-    auto* loader = kit::object(s, "MenuController")->addComponent<SceneLoader>();
-    loader->sceneName = "Race";
-    GameObject* ui = &kit::canvas(s, "MenuCanvas")->gameObject();
-    kit::text(s, "Title", ui, {340, 120, 600, 120}, "DUSTLINE", 72);
-    kit::button(s, "PlayBtn", ui, {490, 320, 300, 80}, "Race", loader, "Load");
-    kit::button(s, "QuitBtn", ui, {490, 430, 300, 80}, "Quit", loader, "Quit");
+namespace menu {
+
+Text* caption(Scene& s, std::string name, GameObject* parent, UiRect r, std::string content, int fontSize) {
+    Text* t = kit::text(s, std::move(name), parent, r, std::move(content), fontSize);
+    t->alignment = 1;
+    return t;
 }
 
-void buildEndingScene(Scene& s) {
+GameObject* marker(Scene& s, std::string name, GameObject* parent, UiRect r, Vec4 colour, bool active) {
+    return kit::panel(s, std::move(name), parent, r, colour, active);
+}
+
+GameObject* pointer(Scene& s, std::string name, GameObject* parent, UiRect r) {
+    GameObject* hand = marker(s, std::move(name), parent, r, {1.f, 1.f, 1.f, 1.f});
+    hand->getComponent<Image>()->sprite = "hand";
+    return hand;
+}
+
+namespace {
+
+// The coin balance stays on screen above every panel.
+void buildTopBar(MenuParts& p) {
+    GameObject* bar = kit::panel(p.s, "TopBar", p.ui, {930, 8, 342, 52}, kPanel);
+    marker(p.s, "CoinsIcon", bar, {942, 16, 36, 36}, kGold);
+    Text* coins = caption(p.s, "CoinsTxt", bar, {986, 14, 150, 40}, "0", 30);
+    p.menu.CoinsTxt = coins;
+    p.admob.coinstxt = coins;
+    kit::button(p.s, "FreeCoinsBtn", bar, {1140, 12, 126, 44}, "+1000 free", &p.admob, "LudraAdmobCoinsAds");
+}
+
+void buildMainPanel(MenuParts& p) {
+    Scene& s = p.s;
+    GameObject* panel = kit::panel(s, "MenuScr", p.ui, {0, 64, 1280, 656}, kClear);
+    p.menu.MenuScr = panel;
+    caption(s, "MenuTitle", panel, {40, 84, 380, 80}, "DUSTLINE", 64);
+    caption(s, "MenuSubtitle", panel, {40, 160, 380, 36}, "Quad-bike racing in the dust", 22);
+    caption(s, "RacerCaption", panel, {40, 206, 110, 36}, "Racer:");
+    p.menu.playerNameSet = caption(s, "playerNameSet", panel, {150, 206, 250, 36}, "");
+
+    // Opening the level select shows an interstitial and drops the banner.
+    kit::button(s, "PlayBtn", panel, {40, 256, 320, 80}, "Play", &p.admob, "LudraAdmobLevels");
+    p.menu.hand2 = pointer(s, "hand2", panel, {370, 268, 56, 56});
+    kit::button(s, "SettingsBtn", panel, {40, 352, 320, 64}, "Settings", nullptr, "");
+    kit::button(s, "RateUsBtn", panel, {40, 432, 155, 56}, "Rate us", nullptr, "");
+    kit::button(s, "ShareBtn", panel, {205, 432, 155, 56}, "Share", &p.share, "OnAndroidTextSharingClick");
+    kit::button(s, "MoreBtn", panel, {40, 504, 155, 56}, "More games", &p.admob, "LudraAdmobAds");
+    kit::button(s, "StoreBtn", panel, {205, 504, 155, 56}, "Store page", &p.share, "RateUs");
+    kit::button(s, "QuitBtn", panel, {40, 576, 320, 64}, "Quit", nullptr, "");
+    buildGarage(p, panel);
+}
+
+// Every button that opens or closes a panel of another builder.
+void linkPanels(MenuParts& p) {
+    const MenuScreen& m = p.menu;
+    GameObject* rate = p.s.findByName("RatePanel");
+    GameObject* console = p.s.findByName("AdConsole");
+    const std::pair<const char*, std::vector<std::pair<GameObject*, bool>>> links[] = {
+        {"PlayBtn", {{m.LevelScr, true}, {m.MenuScr, false}}},
+        {"LevelBackBtn", {{m.LevelScr, false}, {m.MenuScr, true}}},
+        {"SettingsBtn", {{m.SettingScr, true}, {m.MenuScr, false}}},
+        {"SettingsBackBtn", {{m.SettingScr, false}, {m.MenuScr, true}}},
+        {"LanguageBtn", {{m.LanguageScr, true}}},
+        {"AdConsoleBtn", {{console, true}}},
+        {"RateUsBtn", {{rate, true}}},
+        {"QuitBtn", {{m.QuitScr, true}}},
+    };
+    for (const auto& [button, switches] : links)
+        p.s.findByName(button)->getComponent<Button>()->setActiveOnClick = switches;
+}
+
+}  // namespace
+}  // namespace menu
+
+void buildMenuScene(Scene& s) {
     s.defaultSky = s.createMaterial("SkyboxSunny");
-    auto* loader = kit::object(s, "EndingController")->addComponent<SceneLoader>();
-    loader->sceneName = "Menu";
-    GameObject* ui = &kit::canvas(s, "EndingCanvas")->gameObject();
-    kit::text(s, "Title", ui, {340, 120, 600, 120}, "Race over", 64);
-    kit::button(s, "MenuBtn", ui, {490, 430, 300, 80}, "Menu", loader, "Load");
+    auto* screen = kit::object(s, "MenuController")->addComponent<MenuScreen>();
+    screen->selectedIndex = 0;
+    menu::MenuParts p{s,
+                      *screen,
+                      *kit::object(s, "AdsManager")->addComponent<AdsManager>(),
+                      *kit::object(s, "admobdemo")->addComponent<admobdemo>(),
+                      *kit::object(s, "RateUs")->addComponent<RateUs>(),
+                      *kit::object(s, "ShareAndRate")->addComponent<ShareAndRate>()};
+    screen->backgrndMusic = kit::audio(s, "backgrndMusic", nullptr, "menu_music", true, true);
+    menu::buildMenuBackdrop(p);
+
+    p.ui = &kit::canvas(s, "MenuCanvas")->gameObject();
+    menu::buildTopBar(p);
+    menu::buildMainPanel(p);
+    menu::buildLevelSelect(p);
+    menu::buildSettings(p);
+    menu::buildLanguagePanel(p);
+    menu::buildAdConsole(p);
+    menu::buildRatePanel(p);
+    screen->QuitScr = menu::quitDialog(s, "QuitScr", p.ui, p.rate);
+    menu::buildConsentPopups(p);
+    menu::linkPanels(p);
 }
 
 }  // namespace dl

@@ -1,0 +1,104 @@
+// The level select panel: the level bar, a ten-by-five grid of the 50
+// level buttons (only level 1 open on a fresh install), and beside it the
+// chosen level's number, mode, field, the level skip and the start button.
+
+#include "menus/LevelScreen.h"
+#include "menus/MenuScreen.h"
+#include "race/LevelCatalogue.h"
+#include "scenes/MenuParts.h"
+#include "scenes/SceneKit.h"
+
+namespace dl::menu {
+
+namespace {
+
+// Progress in three steps of ten levels; each part reaches further.
+void buildLevelBar(Scene& s, LevelScreen& ls, GameObject* panel) {
+    marker(s, "LevelBarBack", panel, {40, 136, 790, 24}, kDim);
+    GameObject** parts[] = {&ls.LevelPart1, &ls.LevelPart2, &ls.LevelPart3};
+    const char* spans[] = {"Levels 1-10", "Levels 11-20", "Levels 21-30"};
+    for (int i = 0; i < 3; ++i) {
+        const UiRect r{40, 136, 263.f * static_cast<float>(i + 1), 24};
+        *parts[i] = marker(s, "LevelPart" + std::to_string(i + 1), panel, r, kGold, false);
+        kit::text(s, "LevelPartLabel", *parts[i], r, spans[i], 18);
+    }
+}
+
+void buildLevelGrid(Scene& s, LevelScreen& ls, GameObject* panel) {
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const float col = static_cast<float>((n - 1) % 10), row = static_cast<float>((n - 1) / 10);
+        Button* b = kit::button(s, "Level" + std::to_string(n), panel, {40 + 79 * col, 176 + 80 * row, 70, 70},
+                                std::to_string(n), &ls, "levelNumber", n);
+        b->interactable = n == 1;
+        ls.levels.push_back(&b->gameObject());
+    }
+}
+
+struct ModeLabels {
+    GameObject* LevelScreen::*title;
+    GameObject* LevelScreen::*detail;
+    const char* name;
+    const char* text;
+    const char* detailText;
+};
+constexpr ModeLabels kModes[] = {
+    {&LevelScreen::Classictxt, &LevelScreen::ClassictxtD, "Classic", "Classic",
+     "Four rivals. First over the line wins."},
+    {&LevelScreen::TimeTrialtxt, &LevelScreen::TimeTrialtxtD, "TimeTrial", "Time Trial",
+     "Four rivals and 90 seconds on the clock."},
+    {&LevelScreen::OnevsOnetxt, &LevelScreen::OnevsOnetxtD, "OnevsOne", "One vs One",
+     "One rival, one winner."},
+    {&LevelScreen::Eliminationtxt, &LevelScreen::EliminationtxtD, "Elimination", "Elimination",
+     "Four rivals, 90 seconds: be in front when it counts."},
+};
+
+GameObject* hidden(Text* t) {
+    t->gameObject().setActive(false);
+    return &t->gameObject();
+}
+
+// The chosen level: number, mode and field (the meter's second and third
+// bars stand for a full field), then skip and start.
+void buildLevelInfo(Scene& s, LevelScreen& ls, MenuScreen& m, GameObject* panel) {
+    GameObject* info = kit::panel(s, "LevelInfo", panel, {860, 136, 380, 440}, kDim);
+    caption(s, "LevelCaption", info, {880, 148, 140, 44}, "Level", 30);
+    ls.LevelNumbertxt = caption(s, "LevelNumbertxt", info, {1020, 148, 120, 44}, "-", 32);
+    for (const ModeLabels& mode : kModes) {
+        const std::string name = mode.name;
+        ls.*mode.title = hidden(caption(s, name + "txt", info, {880, 200, 300, 44}, mode.text, 32));
+        ls.*mode.detail = hidden(caption(s, name + "txtD", info, {880, 248, 340, 80}, mode.detailText, 20));
+    }
+    ls.FivePlayer = hidden(caption(s, "FivePlayer", info, {880, 336, 340, 36}, "5 racers", 24));
+    ls.TwoPlayer = hidden(caption(s, "TwoPlayer", info, {880, 336, 340, 36}, "2 racers", 24));
+    marker(s, "firstbr", info, {880, 380, 100, 16}, kGold);
+    ls.secondbr = marker(s, "secondbr", info, {990, 380, 100, 16}, kGold);
+    ls.thirdbr = marker(s, "thirdbr", info, {1100, 380, 100, 16}, kGold);
+    ls.SkipLevelBtn =
+        &kit::button(s, "SkipLevelBtn", info, {880, 410, 340, 56}, "Skip a level: 2500 coins", &ls, "SkipLevel")
+             ->gameObject();
+    ls.SkipLevelBtn->setActive(false);
+    kit::button(s, "StartBtn", info, {880, 490, 340, 72}, "Start", &ls, "loadScene");
+    m.level2hand = pointer(s, "level2hand", info, {1190, 204, 44, 44});
+    m.level3hand = pointer(s, "level3hand", info, {1192, 500, 44, 52});
+}
+
+}  // namespace
+
+// The controller sits on the panel: it sets the panel up when it first opens.
+void buildLevelSelect(MenuParts& p) {
+    Scene& s = p.s;
+    GameObject* panel = kit::panel(s, "LevelScr", p.ui, {0, 64, 1280, 656}, kPanel, false);
+    p.menu.LevelScr = panel;
+    auto* ls = panel->addComponent<LevelScreen>();
+    ls->CoinsTxt = p.menu.CoinsTxt;
+    caption(s, "LevelTitle", panel, {40, 76, 500, 50}, "Select a level", 40);
+    caption(s, "UnlockedCaption", panel, {560, 82, 180, 40}, "Unlocked:");
+    ls->levelidentity = caption(s, "levelidentity", panel, {740, 82, 80, 40}, "0", 30);
+    buildLevelBar(s, *ls, panel);
+    buildLevelGrid(s, *ls, panel);
+    p.menu.level1hand = pointer(s, "level1hand", panel, {112, 186, 48, 48});
+    buildLevelInfo(s, *ls, p.menu, panel);
+    kit::button(s, "LevelBackBtn", panel, {40, 600, 200, 60}, "Back", nullptr, "");
+}
+
+}  // namespace dl::menu
