@@ -40,7 +40,7 @@ struct Race {
                 GameObject* v = s.createObject("Quad" + std::to_string(k));
                 v->transform().setPosition({-40.f + 20.f * static_cast<float>(k), 0.f, 0.f});
                 auto* vc = v->addComponent<VehicleController>();
-                vc->spec = vehicleSpecFor(k);
+                vc->tuning = vehicleTuningFor(k);
                 vc->throttleInput = 0.4f;
                 vc->steerInput = 1.f;
             }

@@ -2,12 +2,14 @@
 // window, `dustline drive` serves the automation driver on stdin/stdout.
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "app/Rounds.h"
 #include "data/Keys.h"
 #include "platform/analytics/EventLog.h"
 #include "race/LevelCatalogue.h"
@@ -44,6 +46,21 @@ int runHeadless(const dl::GameOptions& options, int level) {
     return 0;
 }
 
+int runRounds(const dl::GameOptions& options, int rounds) {
+    auto engine = dl::makeGame(options);
+    const int done = dl::playRounds(*engine, rounds, [](const dl::RoundResult& r) {
+        const std::string time = r.time > 0.f ? fmt::format("{:.2f} s", r.time) : "did not finish";
+        std::printf("level %d (%s): place %d, time %s, score %d, coins %d\n", r.level, r.mode.c_str(), r.place,
+                    time.c_str(), r.score, r.coins);
+        std::fflush(stdout);
+    });
+    if (done < rounds) {
+        std::fprintf(stderr, "dustline: only %d of %d rounds could be played\n", done, rounds);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +76,8 @@ int main(int argc, char** argv) {
     };
     addCommon(app);
     app.add_flag("--headless", headless, "run without a window: one race of the stored level, to its end");
+    int rounds = 0;
+    app.add_option("--races", rounds, "with --headless: play this many whole rounds from the menu")->check(CLI::Range(1, 1000));
     app.add_option("--level", level, "with --headless: store and race this level (1 to 50)")->check(CLI::Range(1, 50));
     CLI::App* drive = app.add_subcommand("drive", "automation driver: JSON commands on stdin, answers on stdout");
     addCommon(*drive);
@@ -70,6 +89,7 @@ int main(int argc, char** argv) {
     if (*drive) return runDriver(options);
     if (*events) return dl::printEvents(dl::resolveDataDir(options.dataDir), std::cout, std::cerr);
     options.echoLog = true;
+    if (headless && rounds > 0) return runRounds(options, rounds);
     if (headless) return runHeadless(options, level);
     std::fprintf(stderr,
                  "dustline: the window front end is not built yet; run `dustline --headless` to play a race "

@@ -42,18 +42,18 @@ GameObject* block(Scene& s, std::string name, GameObject* parent, Vec3 at, Vec3 
 // A bar shows a figure as a share of the best bike's.
 struct Stat {
     const char* name;
-    float VehicleSpec::*figure;
+    float VehicleTuning::*figure;
 };
 constexpr Stat kStats[] = {
-    {"Speed", &VehicleSpec::topSpeed},
-    {"Acceleration", &VehicleSpec::acceleration},
-    {"Handling", &VehicleSpec::handling},
-    {"Nitro", &VehicleSpec::nitroPower},
+    {"Speed", &VehicleTuning::topSpeed},
+    {"Acceleration", &VehicleTuning::acceleration},
+    {"Handling", &VehicleTuning::handling},
+    {"Nitro", &VehicleTuning::nitroPower},
 };
 
-float best(float VehicleSpec::*figure) {
+float best(float VehicleTuning::*figure) {
     float top = 0.f;
-    for (int i = 0; i < kBikes; ++i) top = std::max(top, vehicleSpecFor(i).*figure);
+    for (int i = 0; i < kBikes; ++i) top = std::max(top, vehicleTuningFor(i).*figure);
     return top;
 }
 
@@ -61,7 +61,7 @@ GameObject* figuresPanel(Scene& s, GameObject* parent, int bike) {
     GameObject* panel =
         kit::panel(s, "QuadSpec" + std::to_string(bike), parent, {940, 136, 320, 400}, kPanel, bike == 0);
     kit::text(s, "QuadName", panel, {950, 146, 300, 44}, kBikeNames[bike], 30);
-    const VehicleSpec figures = vehicleSpecFor(bike);
+    const VehicleTuning figures = vehicleTuningFor(bike);
     float y = 206.f;
     for (const Stat& stat : kStats) {
         const std::string name = stat.name;

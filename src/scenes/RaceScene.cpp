@@ -32,20 +32,20 @@ const Vec4 kBikeColours[5] = {{0.9f, 0.2f, 0.15f, 1}, {0.15f, 0.45f, 0.95f, 1}, 
 const Vec4 kRivalColours[4] = {{0.95f, 0.5f, 0.1f, 1}, {0.2f, 0.8f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1},
                                {0.35f, 0.35f, 0.4f, 1}};
 
-GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, int specIndex, Vec4 colour,
+GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, int tuningIndex, Vec4 colour,
                     bool canControl) {
     GameObject* v = kit::object(s, name);
     v->setTag(tag);
     v->setLayer(layers::Vehicle);
-    const VehicleSpec spec = vehicleSpecFor(specIndex);
+    const VehicleTuning tuning = vehicleTuningFor(tuningIndex);
     auto* body = v->addComponent<Rigidbody>();
-    body->mass = spec.mass;
+    body->mass = tuning.mass;
     body->centerOfMass = {0, 0.35f, 0};
     auto* shape = v->addComponent<Collider>();
     shape->size = {1.3f, 0.9f, 2.2f};
     shape->center = {0, 0.7f, 0};
     auto* vc = v->addComponent<VehicleController>();
-    vc->spec = spec;
+    vc->tuning = tuning;
     vc->canControl = canControl;
     auto* look = v->addComponent<Renderer>();
     look->mesh = "quad_bike";

@@ -147,7 +147,7 @@ float AiDriver::cornerSpeed(const std::vector<GameObject*>& list) const {
     const float v = std::max(vehicle_->speed(), 0.f);
     const float reach = v * v / (2.f * kBrakePlan) + 20.f;
     const int n = static_cast<int>(list.size());
-    float limit = vehicle_->spec.topSpeed;
+    float limit = vehicle_->tuning.topSpeed;
     Vec3 from = transform().position();
     Vec3 heading = flat(transform().forward());
     if (glm::length(heading) < 1e-3f) return limit;

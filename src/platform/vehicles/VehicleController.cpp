@@ -35,7 +35,7 @@ constexpr float kSteerRate = 3.f;       // radians per second
 constexpr float kFlippedFor = 3.f;      // seconds on its side before it is put back upright
 constexpr float kRespawnLift = 0.3f;
 
-const VehicleSpec kBikes[] = {
+const VehicleTuning kBikes[] = {
     {22.f, 0.85f, 1.00f, 0.80f, 230.f},
     {24.5f, 0.92f, 1.02f, 0.90f, 225.f},
     {27.f, 1.00f, 1.05f, 1.00f, 220.f},
@@ -63,7 +63,7 @@ bool hasSolidCollider(const GameObject& o) {
 
 }  // namespace
 
-VehicleSpec vehicleSpecFor(int garageIndex) { return kBikes[std::clamp(garageIndex, 0, 4)]; }
+VehicleTuning vehicleTuningFor(int garageIndex) { return kBikes[std::clamp(garageIndex, 0, 4)]; }
 
 VehicleController::VehicleController() = default;
 VehicleController::~VehicleController() = default;
@@ -92,7 +92,7 @@ void VehicleController::ensureBody() {
     rigidbody_ = o.getComponent<Rigidbody>();
     if (!rigidbody_) {
         rigidbody_ = o.addComponent<Rigidbody>();
-        rigidbody_->mass = spec.mass;
+        rigidbody_->mass = tuning.mass;
         rigidbody_->centerOfMass = {0.f, wheelRadius + 0.05f, 0.f};
         rigidbody_->linearDamping = 0.02f;
         rigidbody_->angularDamping = 0.5f;
@@ -131,8 +131,8 @@ void VehicleController::drive(float dt) {
     const Controls in = controls();
     const float v = speed();
     const float mass = rigidbody_->mass;
-    const float handling = std::clamp(spec.handling, 0.5f, 1.5f);
-    const float lock = glm::mix(kSteerLow, kSteerHigh, std::clamp(std::abs(v) / spec.topSpeed, 0.f, 1.f)) * handling;
+    const float handling = std::clamp(tuning.handling, 0.5f, 1.5f);
+    const float lock = glm::mix(kSteerLow, kSteerHigh, std::clamp(std::abs(v) / tuning.topSpeed, 0.f, 1.f)) * handling;
     steer_ = approach(steer_, in.steer * lock, kSteerRate * dt);
 
     float engineForce = in.throttle * driveForce(v);
@@ -160,14 +160,14 @@ void VehicleController::drive(float dt) {
 
 // Full at a standstill, falling to nothing at top speed (higher with nitro).
 float VehicleController::driveForce(float v) const {
-    const float top = spec.topSpeed * (nitroOn_ ? kNitroTopSpeed : 1.f);
+    const float top = tuning.topSpeed * (nitroOn_ ? kNitroTopSpeed : 1.f);
     if (v >= top) return 0.f;
     const float r = std::max(v, 0.f) / top;
-    return kLaunchAccel * spec.acceleration * rigidbody_->mass * (1.f - r * r);
+    return kLaunchAccel * tuning.acceleration * rigidbody_->mass * (1.f - r * r);
 }
 
 void VehicleController::pushForward(float acceleration) {
-    if (!rigidbody_ || speed() >= spec.topSpeed * kNitroTopSpeed) return;
+    if (!rigidbody_ || speed() >= tuning.topSpeed * kNitroTopSpeed) return;
     rigidbody_->addForce(transform().forward() * (acceleration * rigidbody_->mass));
 }
 
@@ -181,7 +181,7 @@ void VehicleController::nitroStep(float dt) {
         return;
     }
     nitroReserve = std::max(0.f, nitroReserve - kNitroDrain * dt);
-    pushForward(kNitroAccel * spec.nitroPower);
+    pushForward(kNitroAccel * tuning.nitroPower);
     if (nitroPlaying()) return;  // the same burst goes on
     setNitroPlaying(true);
     ++i;

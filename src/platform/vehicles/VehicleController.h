@@ -19,14 +19,14 @@ class WaypointContainer;
 struct WheelContact;
 
 // What makes the five bikes differ.
-struct VehicleSpec {
+struct VehicleTuning {
     float topSpeed = 28.f;      // m/s
     float acceleration = 1.f;   // engine force scale
     float handling = 1.f;       // steering and grip scale
     float nitroPower = 1.f;     // boost scale
     float mass = 220.f;
 };
-VehicleSpec vehicleSpecFor(int garageIndex);  // 0 to 4
+VehicleTuning vehicleTuningFor(int garageIndex);  // 0 to 4
 
 class VehicleController : public Component {
 public:
@@ -44,7 +44,7 @@ public:
     float steerInput = 0.f;     // -1 left to 1 right
     float handbrakeInput = 0.f; // 0 to 1
     float boostInput = 1.f;     // rests at 1; held nitro raises it to 2
-    VehicleSpec spec;
+    VehicleTuning tuning;
 
     bool useNitro = true;
     float nitroReserve = 100.f;  // 0 to 100
