@@ -1,16 +1,19 @@
-// The dustline executable: `dustline --headless` runs a race without a
-// window, `dustline drive` serves the automation driver on stdin/stdout.
+// The dustline executable: `dustline` opens the game's window,
+// `dustline --headless` runs races without one, `dustline drive` serves the
+// automation driver on stdin/stdout, `dustline events` prints the analytics.
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/Rounds.h"
 #include "data/Keys.h"
+#include "frontend/FrontEnd.h"
 #include "platform/analytics/EventLog.h"
 #include "race/LevelCatalogue.h"
 
@@ -61,6 +64,22 @@ int runRounds(const dl::GameOptions& options, int rounds) {
     return 0;
 }
 
+int runWindow(dl::GameOptions options, int level, const std::string& scene, const dl::fe::FrontEndOptions& fe) {
+    options.window = true;
+    return dl::fe::runWindow(
+        [&]() -> std::unique_ptr<dl::Engine> {
+            auto engine = dl::makeGame(options);
+            if (!engine->hasScene(scene)) {
+                std::fprintf(stderr, "dustline: there is no scene \"%s\" (Menu, Race or Ending)\n", scene.c_str());
+                return nullptr;
+            }
+            if (level != 0) engine->prefs().setInt(dl::keys::LevelNumber, level);
+            engine->loadSceneNow(scene);
+            return engine;
+        },
+        fe);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +97,17 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "run without a window: one race of the stored level, to its end");
     int rounds = 0;
     app.add_option("--races", rounds, "with --headless: play this many whole rounds from the menu")->check(CLI::Range(1, 1000));
-    app.add_option("--level", level, "with --headless: store and race this level (1 to 50)")->check(CLI::Range(1, 50));
+    app.add_option("--level", level, "store this level as the one to race (1 to 50)")->check(CLI::Range(1, 50));
+    dl::fe::FrontEndOptions fe;
+    std::string scene = "Menu";
+    app.add_option("--scene", scene, "the scene the window starts in: Menu, Race or Ending");
+    app.add_option("--screenshot", fe.screenshot, "write a PNG of the window to this file and exit");
+    app.add_option("--after", fe.after, "with --screenshot: seconds of game time before it is taken")
+        ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--click", fe.clicks, "click this button by name (repeatable), one every half second");
+    app.add_flag("--frame-stats", fe.frameStats, "print frame-time percentiles on exit");
+    app.add_flag("--fullscreen", fe.fullscreen, "start full screen (F11 or Alt+Enter toggles)");
+    app.add_option("--size", fe.width, "window width in pixels (the height follows 16:9)")->check(CLI::Range(320, 7680));
     CLI::App* drive = app.add_subcommand("drive", "automation driver: JSON commands on stdin, answers on stdout");
     addCommon(*drive);
     CLI::App* events = app.add_subcommand("events", "print the analytics events kept in the data folder");
@@ -91,8 +120,6 @@ int main(int argc, char** argv) {
     options.echoLog = true;
     if (headless && rounds > 0) return runRounds(options, rounds);
     if (headless) return runHeadless(options, level);
-    std::fprintf(stderr,
-                 "dustline: the window front end is not built yet; run `dustline --headless` to play a race "
-                 "without a window, or `dustline drive` for the automation driver\n");
-    return 2;
+    fe.height = fe.width * 9 / 16;
+    return runWindow(options, level, scene, fe);
 }

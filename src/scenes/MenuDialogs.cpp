@@ -39,7 +39,7 @@ void buildStars(Scene& s, RateUs& rate, GameObject* panel) {
 
 void buildRatePanel(MenuParts& p) {
     Scene& s = p.s;
-    GameObject* panel = kit::panel(s, "RatePanel", p.ui, {340, 100, 600, 520}, kPanel, false);
+    GameObject* panel = kit::panel(s, "RatePanel", p.ui, {340, 100, 600, 520}, kDialog, false);
     kit::text(s, "RateTitle", panel, {340, 112, 600, 50}, "Enjoying Dustline?", 36);
     buildStars(s, p.rate, panel);
     caption(s, "ReviewCaption", panel, {380, 284, 520, 32}, "Tell us what you think (optional)", 22);
@@ -56,7 +56,7 @@ void buildRatePanel(MenuParts& p) {
 }
 
 GameObject* quitDialog(Scene& s, std::string name, GameObject* parent, RateUs& rate) {
-    GameObject* panel = kit::panel(s, std::move(name), parent, {390, 220, 500, 280}, kPanel, false);
+    GameObject* panel = kit::panel(s, std::move(name), parent, {390, 220, 500, 280}, kDialog, false);
     kit::text(s, "QuitTitle", panel, {390, 240, 500, 60}, "Leaving already?", 36);
     kit::text(s, "QuitQuestion", panel, {390, 300, 500, 60}, "Do you want to quit the game?", 24);
     kit::button(s, "QuitYesBtn", panel, {420, 400, 200, 70}, "Yes", &rate, "QuitBtn");
@@ -97,7 +97,7 @@ void buildConsentPopups(MenuParts& p) {
     GameObject* canvas = &kit::canvas(s, "ConsentCanvas", 10)->gameObject();
     for (const Consent& c : kConsents) {
         const std::string prefix = c.prefix;
-        GameObject* popup = kit::panel(s, c.popup, canvas, {290, 150, 700, 420}, kPanel, false);
+        GameObject* popup = kit::panel(s, c.popup, canvas, {290, 150, 700, 420}, kDialog, false);
         kit::text(s, prefix + "Title", popup, {310, 170, 660, 56}, c.title, 36);
         kit::text(s, prefix + "Question", popup, {330, 236, 620, 170}, c.question, 26);
         kit::button(s, prefix + "YesBtn", popup, {330, 460, 290, 80}, "Yes", &p.ads, c.yes);

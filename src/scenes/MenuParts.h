@@ -20,6 +20,8 @@ class admobdemo;
 namespace menu {
 
 inline constexpr Vec4 kPanel{0.05f, 0.06f, 0.09f, 0.88f};
+// Dialogs that open over other panels hide what lies under them.
+inline constexpr Vec4 kDialog{0.08f, 0.09f, 0.13f, 1.f};
 inline constexpr Vec4 kClear{0.f, 0.f, 0.f, 0.f};
 inline constexpr Vec4 kGold{1.f, 0.85f, 0.1f, 1.f};
 inline constexpr Vec4 kOn{0.3f, 0.85f, 0.35f, 1.f};

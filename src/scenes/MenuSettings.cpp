@@ -108,7 +108,7 @@ void buildSettings(MenuParts& p) {
 
 void buildLanguagePanel(MenuParts& p) {
     Scene& s = p.s;
-    GameObject* panel = kit::panel(s, "LanguageScr", p.ui, {340, 110, 600, 500}, kPanel, false);
+    GameObject* panel = kit::panel(s, "LanguageScr", p.ui, {340, 110, 600, 500}, kDialog, false);
     p.menu.LanguageScr = panel;
     auto* languagePanel = panel->addComponent<LanguagePanel>();
     kit::text(s, "LanguageTitle", panel, {340, 122, 600, 50}, "Language", 40);
@@ -129,7 +129,7 @@ void buildLanguagePanel(MenuParts& p) {
 
 void buildAdConsole(MenuParts& p) {
     Scene& s = p.s;
-    GameObject* panel = kit::panel(s, "AdConsole", p.ui, {300, 100, 680, 520}, kPanel, false);
+    GameObject* panel = kit::panel(s, "AdConsole", p.ui, {300, 100, 680, 520}, kDialog, false);
     kit::text(s, "AdConsoleTitle", panel, {300, 112, 680, 48}, "Ad test console", 36);
     p.ads.ConsoleText = kit::text(s, "ConsoleText", panel, {320, 166, 640, 70}, "", 22);
     p.ads.Coinstext = kit::text(s, "Coinstext", panel, {320, 240, 640, 40}, "Coins: 0", 26);

@@ -1,0 +1,89 @@
+// The renderer's cost: a 30 s autoplay race of level 1 at quality 2 in a
+// 1280x720 window, timing every frame's drawing (world, UI, controls and
+// ads, with glFinish so the GPU's work, software or not, is counted) apart
+// from the engine's own frame. Prints median and 99th percentile.
+//
+//   SDL_VIDEODRIVER=offscreen build/bench/render_bench [seconds] [quality]
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Game.h"
+#include "data/Keys.h"
+#include "frontend/AdOverlay.h"
+#include "frontend/DriveControls.h"
+#include "frontend/FrameStats.h"
+#include "frontend/Ui.h"
+#include "frontend/Window.h"
+#include "frontend/WorldRenderer.h"
+#include "platform/engine/Engine.h"
+
+using Clock = std::chrono::steady_clock;
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
+    const int quality = argc > 2 ? std::atoi(argv[2]) : 2;
+    const auto dir = std::filesystem::temp_directory_path() / "dustline-render-bench";
+    std::filesystem::remove_all(dir);
+
+    dl::GameOptions options;
+    options.dataDir = dir.string();
+    options.autoplay = true;
+    auto engine = dl::makeGame(options);
+    engine->prefs().setInt(dl::keys::LevelNumber, 1);
+    engine->loadSceneNow("Race");
+    engine->setQuality(quality);
+
+    std::string error;
+    auto window = dl::fe::Window::open("Dustline render bench", 1280, 720, error);
+    if (!window) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        return 2;
+    }
+    SDL_GL_SetSwapInterval(0);
+    dl::fe::WorldRenderer world;
+    dl::fe::Ui ui;
+    dl::fe::DriveControls drive;
+    if (!world.init(error) || !ui.init(error)) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        return 1;
+    }
+    dl::fe::FrameStats draw, game;
+    const int frames = static_cast<int>(seconds * 60.0);
+    for (int i = 0; i < frames; ++i) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+        }
+        const auto t0 = Clock::now();
+        engine->setQuality(quality);
+        engine->frame(1.f / 60.f);
+        const auto t1 = Clock::now();
+        const dl::fe::PixelSize size = window->drawable();
+        world.draw(*engine, size);
+        glViewport(0, 0, size.w, size.h);
+        ui.begin(size);
+        if (dl::Scene* s = engine->scene()) {
+            ui.drawScene(*s, engine->time().realtimeSinceStartup);
+            drive.draw(ui, *s);
+        }
+        ui.end();
+        glFinish();
+        const auto t2 = Clock::now();
+        window->swap();
+        game.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        draw.add(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    std::printf("quality %d, %dx%d, %d frames of a %.0f s race\n", quality, window->drawable().w,
+                window->drawable().h, frames, seconds);
+    std::printf("%s\n", draw.summary("drawing").c_str());
+    std::printf("%s\n", game.summary("engine frame").c_str());
+    const double p50 = draw.percentile(50) + game.percentile(50);
+    std::printf("median frame %.2f ms: %.0f frames per second on this machine\n", p50, 1000.0 / p50);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

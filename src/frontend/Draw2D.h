@@ -1,0 +1,46 @@
+#pragma once
+// Flat drawing in window pixels (origin top left): rounded rectangles with
+// an optional border, circles, and textured quads (text).
+
+#include <string>
+
+#include "frontend/Gl.h"
+#include "frontend/Window.h"
+#include "platform/engine/Math.h"
+
+namespace dl::fe {
+
+struct PxRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+};
+
+struct BoxStyle {
+    Vec4 fill{1.f};
+    float radius = 0.f;
+    float border = 0.f;
+    Vec4 borderColor{0.f};
+    float shade = 0.f;  // top lighter, bottom darker by this much
+};
+
+class Draw2D {
+public:
+    ~Draw2D();
+    bool init(std::string& error);
+    void begin(PixelSize viewport);
+    void box(PxRect r, const BoxStyle& style);
+    void rect(PxRect r, Vec4 color) { box(r, BoxStyle{color}); }
+    void circle(Vec2 centre, float radius, Vec4 fill, float border = 0.f, Vec4 borderColor = {});
+    // A texture whose colour is multiplied by `tint`.
+    void image(PxRect r, GLuint texture, Vec4 tint);
+    void end();
+
+private:
+    void quad(PxRect r);
+    GLuint program_ = 0, vao_ = 0, white_ = 0;
+    GLint rect_ = -1, viewport_ = -1, fill_ = -1, radius_ = -1, border_ = -1, borderColor_ = -1, shade_ = -1,
+          tex_ = -1;
+    PixelSize view_;
+};
+
+}  // namespace dl::fe

@@ -1,0 +1,266 @@
+#include "frontend/FrontEnd.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "frontend/AdOverlay.h"
+#include "frontend/Audio.h"
+#include "frontend/DriveControls.h"
+#include "frontend/FrameStats.h"
+#include "frontend/KeyMap.h"
+#include "frontend/Png.h"
+#include "frontend/Ui.h"
+#include "frontend/Window.h"
+#include "frontend/WorldRenderer.h"
+#include "platform/ads/LocalAdMediation.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Widgets.h"
+
+namespace dl::fe {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kShotFrame = 1.f / 60.f;
+constexpr float kLongestFrame = 0.1f;
+constexpr double kClickSpacing = 0.5;
+// The scripted click that closes the full-screen ad on show, as its close button does.
+constexpr const char* kCloseAd = "CloseAd";
+
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// One window session. Each frame runs in this order:
+//   1. SDL events: window and fullscreen keys; keys to the engine's held
+//      keys (or to the focused text field); pointers to a full-screen ad
+//      first, then the driving controls, then the scene's widgets;
+//      game controllers to the driving controls;
+//   2. scripted clicks that are due (screenshots);
+//   3. the driving controls write the race's virtual controls;
+//   4. the engine's frame: scripts, physics, delayed calls, scene loads;
+//   5. the sound follows the scene;
+//   6. drawing: the 3D world, the UI, the driving controls, the ads;
+//   7. the screenshot when it is due, then the swap.
+class Session {
+public:
+    Session(Engine& engine, const FrontEndOptions& options, Window& window)
+        : e_(engine), o_(options), window_(window) {}
+
+    bool init(std::string& error) {
+        if (!world_.init(error) || !ui_.init(error)) return false;
+        std::string audioError;
+        if (!audio_.open(audioError)) e_.log().warning("no sound: " + audioError + "; the game runs silent");
+        drive_.init();
+        return true;
+    }
+
+    int run() {
+        Clock::time_point last = Clock::now();
+        while (!done_) {
+            const Clock::time_point start = Clock::now();
+            float dt = static_cast<float>(std::chrono::duration<double>(start - last).count());
+            last = start;
+            if (shooting()) dt = kShotFrame;
+            pollEvents();
+            if (done_) break;
+            runClicks();
+            if (Scene* s = e_.scene()) drive_.update(*s);
+            e_.frame(std::min(dt, kLongestFrame));
+            played_ += dt;
+            audio_.update(e_, dt);
+            draw();
+            if (e_.quitRequested()) done_ = true;
+            if (shooting() && played_ >= o_.after) return shoot();
+            if (o_.frameStats) stats_.add(msSince(start));
+            window_.swap();
+        }
+        if (o_.frameStats) std::printf("%s\n", stats_.summary("frame time (CPU, before the swap)").c_str());
+        return 0;
+    }
+
+private:
+    bool shooting() const { return !o_.screenshot.empty(); }
+
+    Vec2 toPixels(float x, float y) const {
+        const PixelSize d = window_.drawable(), l = window_.logical();
+        return {l.w > 0 ? x * static_cast<float>(d.w) / static_cast<float>(l.w) : x,
+                l.h > 0 ? y * static_cast<float>(d.h) / static_cast<float>(l.h) : y};
+    }
+
+    void pollEvents() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(ev);
+    }
+
+    void handle(const SDL_Event& ev) {
+        Scene* s = e_.scene();
+        drive_.handleEvent(ev);
+        switch (ev.type) {
+            case SDL_QUIT: done_ = true; break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: key(ev.key, ev.type == SDL_KEYDOWN); break;
+            case SDL_TEXTINPUT:
+                if (s && ui_.editing()) ui_.typed(*s, ev.text.text);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT) down(toPixels(ev.button.x, ev.button.y), -1);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT) up(toPixels(ev.button.x, ev.button.y), -1);
+                break;
+            case SDL_MOUSEMOTION: move(toPixels(ev.motion.x, ev.motion.y), -1); break;
+            case SDL_FINGERDOWN: down(fingerAt(ev.tfinger), ev.tfinger.fingerId); break;
+            case SDL_FINGERUP: up(fingerAt(ev.tfinger), ev.tfinger.fingerId); break;
+            case SDL_FINGERMOTION: move(fingerAt(ev.tfinger), ev.tfinger.fingerId); break;
+            default: break;
+        }
+    }
+
+    Vec2 fingerAt(const SDL_TouchFingerEvent& f) const {
+        const PixelSize d = window_.drawable();
+        return {f.x * static_cast<float>(d.w), f.y * static_cast<float>(d.h)};
+    }
+
+    void key(const SDL_KeyboardEvent& k, bool down) {
+        const SDL_Keycode code = k.keysym.sym;
+        const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+        if (down && !k.repeat && (code == SDLK_F11 || (alt && code == SDLK_RETURN))) {
+            window_.toggleFullscreen();
+            return;
+        }
+        Scene* s = e_.scene();
+        if (s && ui_.editing()) {
+            if (!down) return;
+            if (code == SDLK_BACKSPACE) ui_.backspace(*s);
+            if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_ESCAPE) ui_.endEdit(*s);
+            return;
+        }
+        if (k.repeat) return;
+        if (auto c = engineKeyFor(code)) e_.setKey(*c, down);
+    }
+
+    LocalAdMediation* ads() const { return e_.service<LocalAdMediation>(); }
+
+    void down(Vec2 px, std::int64_t pointer) {
+        Scene* s = e_.scene();
+        if (!s) return;
+        if (LocalAdMediation* a = ads(); a && ads_.pointerDown(ui_, *a, px)) return;
+        if (drive_.pointerDown(ui_, *s, px, pointer)) return;
+        if (pointer == -1 || !uiPointer_) {
+            uiPointer_ = pointer;
+            ui_.pointerDown(*s, px);
+        }
+    }
+    void move(Vec2 px, std::int64_t pointer) {
+        Scene* s = e_.scene();
+        if (!s) return;
+        if (pointer == -1) drive_.mouseAt(px, window_.drawable());
+        drive_.pointerMove(ui_, *s, px, pointer);
+        if (uiPointer_ && *uiPointer_ == pointer) ui_.pointerMove(*s, px);
+        else if (pointer == -1) ui_.pointerMove(*s, px);
+    }
+    void up(Vec2 px, std::int64_t pointer) {
+        Scene* s = e_.scene();
+        if (!s) return;
+        drive_.pointerUp(ui_, *s, px, pointer);
+        if (uiPointer_ && *uiPointer_ == pointer) {
+            uiPointer_.reset();
+            ui_.pointerUp(*s, px);
+        }
+    }
+
+    // Scripted clicks: one every half second of game time, by button name.
+    void runClicks() {
+        while (nextClick_ < o_.clicks.size() && played_ >= kClickSpacing * static_cast<double>(nextClick_ + 1)) {
+            const std::string& name = o_.clicks[nextClick_++];
+            if (name == kCloseAd) {
+                if (LocalAdMediation* a = ads(); a && a->state().open) a->close();
+                continue;
+            }
+            GameObject* o = e_.scene() ? e_.scene()->findByName(name) : nullptr;
+            auto* b = o ? o->getComponent<Button>() : nullptr;
+            if (!b || !b->click()) e_.log().warning("scripted click: no clickable button named \"" + name + "\"");
+        }
+    }
+
+    void draw() {
+        const PixelSize size = window_.drawable();
+        world_.draw(e_, size);
+        glViewport(0, 0, size.w, size.h);
+        ui_.begin(size);
+        if (Scene* s = e_.scene()) {
+            ui_.drawScene(*s, e_.time().realtimeSinceStartup);
+            drive_.draw(ui_, *s);
+        }
+        if (LocalAdMediation* a = ads()) ads_.draw(ui_, *a);
+        ui_.end();
+    }
+
+    // Reads the frame just drawn (before the swap), rows flipped to top first.
+    int shoot() {
+        const PixelSize size = window_.drawable();
+        RgbaImage img;
+        img.width = size.w;
+        img.height = size.h;
+        img.pixels.resize(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h) * 4);
+        std::vector<std::uint8_t> raw(img.pixels.size());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.w, size.h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        const std::size_t row = static_cast<std::size_t>(size.w) * 4;
+        for (int y = 0; y < size.h; ++y)
+            std::copy_n(raw.data() + static_cast<std::size_t>(size.h - 1 - y) * row, row,
+                        img.pixels.data() + static_cast<std::size_t>(y) * row);
+        std::string error;
+        if (!writePng(o_.screenshot, img, error)) {
+            std::fprintf(stderr, "dustline: could not write the screenshot %s: %s\n", o_.screenshot.c_str(),
+                         error.c_str());
+            return 1;
+        }
+        std::printf("screenshot %s (%dx%d) after %.1f s\n", o_.screenshot.c_str(), size.w, size.h, played_);
+        return 0;
+    }
+
+    Engine& e_;
+    const FrontEndOptions& o_;
+    Window& window_;
+    WorldRenderer world_;
+    Ui ui_;
+    AdOverlay ads_;
+    DriveControls drive_;
+    AudioOut audio_;
+    FrameStats stats_;
+    std::optional<std::int64_t> uiPointer_;
+    std::size_t nextClick_ = 0;
+    double played_ = 0.0;
+    bool done_ = false;
+};
+
+}  // namespace
+
+int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const FrontEndOptions& options) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    std::string error;
+    auto window = Window::open("Dustline", options.width, options.height, error);
+    if (!window) {
+        std::fprintf(stderr,
+                     "dustline: %s; to play without a window run `dustline --headless --autoplay --races 3`\n",
+                     error.c_str());
+        return 2;
+    }
+    if (options.fullscreen) window->toggleFullscreen();
+    std::unique_ptr<Engine> engine = makeGame();
+    if (!engine) return 2;
+    Session session(*engine, options, *window);
+    if (!session.init(error)) {
+        std::fprintf(stderr, "dustline: %s\n", error.c_str());
+        return 1;
+    }
+    return session.run();
+}
+
+}  // namespace dl::fe

@@ -1,0 +1,37 @@
+#pragma once
+// The game in a window: the engine's frames driven by SDL events and drawn
+// with OpenGL, with sound, driving controls and the local ads on screen.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dl {
+class Engine;
+}
+
+namespace dl::fe {
+
+struct FrontEndOptions {
+    int width = 1280, height = 720;
+    // A PNG of the window is written here after `after` seconds of game
+    // time (fixed 1/60 s frames, so the picture does not depend on the
+    // machine's speed), and the game ends.
+    std::string screenshot;
+    double after = 3.0;
+    // Buttons clicked by name, one every half second from the start, as a
+    // person would: how a screenshot reaches the garage or an ad. The name
+    // "CloseAd" closes the full-screen ad on show.
+    std::vector<std::string> clicks;
+    bool frameStats = false;  // frame-time percentiles on exit
+    bool fullscreen = false;
+};
+
+// Opens the window, then makes the game with `makeGame` (null: it said why
+// and the run ends with 2) and runs it until the window closes or the game
+// quits. Returns the process exit code: 2 when no window can be opened (the
+// reason and the headless alternative are printed in one line).
+int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const FrontEndOptions& options);
+
+}  // namespace dl::fe

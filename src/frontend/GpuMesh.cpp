@@ -1,0 +1,125 @@
+#include "frontend/GpuMesh.h"
+
+#include <algorithm>
+
+namespace dl::fe {
+
+namespace {
+
+constexpr int kFloats = 12;  // position 3, normal 3, uv 2, colour 4
+
+ShapeMesh fromMesh(const Mesh& mesh) {
+    ShapeMesh s;
+    s.positions = mesh.positions;
+    s.normals = mesh.normals;
+    s.uvs = mesh.uvs;
+    s.indices = mesh.indices;
+    s.colors.assign(s.positions.size(), tinted());
+    // Boxes carry 0-1 uvs per face: texture them by world position instead,
+    // so a 2 km ground is not one stretched tile. Roads carry real uvs.
+    float most = 0.f;
+    for (const Vec2& uv : s.uvs) most = std::max({most, std::abs(uv.x), std::abs(uv.y)});
+    s.worldUv = most <= 1.001f;
+    return s;
+}
+
+}  // namespace
+
+void GpuMesh::upload(const ShapeMesh& m) {
+    std::vector<float> v;
+    v.reserve(m.positions.size() * kFloats);
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i];
+        const Vec3 n = i < m.normals.size() ? m.normals[i] : kUp;
+        const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{0.f};
+        const Vec4 c = i < m.colors.size() ? m.colors[i] : tinted();
+        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    }
+    if (!vao) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+    }
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(),
+                 GL_DYNAMIC_DRAW);
+    const GLsizei stride = kFloats * sizeof(float);
+    const int sizes[4] = {3, 3, 2, 4};
+    int offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset * sizeof(float))));
+        offset += sizes[a];
+    }
+    glBindVertexArray(0);
+    count = static_cast<GLsizei>(m.indices.size());
+    worldUv = m.worldUv;
+}
+
+void GpuMesh::release() {
+    if (!vao) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    vao = vbo = ibo = 0;
+}
+
+void GpuMesh::draw() const {
+    if (!vao || count == 0) return;
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+}
+
+MeshCache::~MeshCache() {
+    for (auto& [n, g] : named_) g.release();
+    for (auto& [p, h] : scene_) h.gpu.release();
+    skids_.release();
+}
+
+const GpuMesh& MeshCache::named(const std::string& name) {
+    auto it = named_.find(name);
+    if (it != named_.end()) return it->second;
+    GpuMesh g;
+    g.upload(namedShape(name));
+    return named_.emplace(name, g).first->second;
+}
+
+const GpuMesh& MeshCache::of(const MeshPtr& mesh) {
+    Held& h = scene_[mesh.get()];
+    if (!h.mesh || h.version != mesh->version || !h.gpu.vao) {
+        h.mesh = mesh;
+        h.version = mesh->version;
+        h.gpu.upload(fromMesh(*mesh));
+    }
+    h.lastUsed = frame_;
+    return h.gpu;
+}
+
+const GpuMesh& MeshCache::skidMarks(const std::vector<Vec3>& corners, bool changed) {
+    if (!changed && corners.size() == skidCorners_ && skids_.vao) return skids_;
+    ShapeMesh m;
+    for (std::size_t i = 0; i + 3 < corners.size(); i += 4)
+        m.quad(corners[i], corners[i + 1], corners[i + 2], corners[i + 3], own(0.04f, 0.04f, 0.04f));
+    for (auto& n : m.normals) n = kUp;
+    skids_.upload(m);
+    skidCorners_ = corners.size();
+    return skids_;
+}
+
+void MeshCache::endFrame() {
+    ++frame_;
+    for (auto it = scene_.begin(); it != scene_.end();) {
+        if (frame_ - it->second.lastUsed > 300) {
+            it->second.gpu.release();
+            it = scene_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace dl::fe

@@ -1,0 +1,51 @@
+#pragma once
+// Meshes on the graphics card: the named shapes (made once), the scenes'
+// own geometry (uploaded once per mesh and version, dropped when no longer
+// drawn) and the skid marks (uploaded again when they change).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/Gl.h"
+#include "frontend/Shapes.h"
+#include "platform/engine/Mesh.h"
+
+namespace dl::fe {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    bool worldUv = false;
+    void upload(const ShapeMesh& m);
+    void release();
+    void draw() const;
+};
+
+class MeshCache {
+public:
+    ~MeshCache();
+    const GpuMesh& named(const std::string& name);
+    const GpuMesh& of(const MeshPtr& mesh);
+    // Quads of four corners each, dark and flat: the skid marks.
+    const GpuMesh& skidMarks(const std::vector<Vec3>& corners, bool changed);
+    // Forgets scene meshes not drawn for a while (the scene that made them is gone).
+    void endFrame();
+
+private:
+    struct Held {
+        MeshPtr mesh;  // kept so the pointer stays unique while cached
+        std::uint64_t version = 0;
+        std::uint64_t lastUsed = 0;
+        GpuMesh gpu;
+    };
+    std::unordered_map<std::string, GpuMesh> named_;
+    std::unordered_map<const Mesh*, Held> scene_;
+    GpuMesh skids_;
+    std::size_t skidCorners_ = 0;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace dl::fe

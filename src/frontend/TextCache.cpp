@@ -1,0 +1,118 @@
+#include "frontend/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace dl::fe {
+
+namespace {
+
+bool isFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+std::string fromFontconfig() {
+    FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r");
+    if (!pipe) return {};
+    char buffer[1024] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+    pclose(pipe);
+    return std::string(buffer, n);
+}
+
+}  // namespace
+
+std::string findUiFont() {
+    if (const char* env = std::getenv("DUSTLINE_FONT"); env && isFile(env)) return env;
+    const std::string debian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (isFile(debian)) return debian;
+    const std::string fc = fromFontconfig();
+    return isFile(fc) ? fc : std::string();
+}
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_) glDeleteTextures(1, &e.tex.id);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+    if (ttfOpened_) TTF_Quit();  // only the cache that opened the library closes it
+}
+
+bool TextCache::init(std::string& error) {
+    regular_ = findUiFont();
+    if (regular_.empty()) {
+        error = "the UI font DejaVu Sans was not found: install Debian's fonts-dejavu-core "
+                "(apt-get install fonts-dejavu-core) or set DUSTLINE_FONT to a .ttf file";
+        return false;
+    }
+    const std::string boldPath = std::filesystem::path(regular_).parent_path() / "DejaVuSans-Bold.ttf";
+    bold_ = isFile(boldPath) ? boldPath : regular_;
+    ttfOpened_ = TTF_Init() == 0;
+    if (!ttfOpened_ || !font(24, false)) {
+        error = "could not open the UI font " + regular_ + " (" + TTF_GetError() + ")";
+        return false;
+    }
+    return true;
+}
+
+TTF_Font* TextCache::font(int size, bool bold) {
+    auto [it, fresh] = fonts_.try_emplace({size, bold}, nullptr);
+    if (fresh) it->second = TTF_OpenFont((bold ? bold_ : regular_).c_str(), size);
+    return it->second;
+}
+
+int TextCache::width(const std::string& text, int size, bool bold) {
+    int w = 0, h = 0;
+    if (TTF_Font* f = font(size, bold)) TTF_SizeUTF8(f, text.c_str(), &w, &h);
+    return w;
+}
+
+const TextTexture& TextCache::get(const std::string& text, int size, int wrap, int align, bool bold) {
+    Entry& e = entries_[{text, size, wrap, align, bold}];
+    e.lastUsed = frame_;
+    if (e.tex.id || text.empty()) return e.tex;
+    TTF_Font* f = font(size, bold);
+    if (!f) return e.tex;
+    TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_LEFT
+                               : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_CENTER);
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap))
+                              : TTF_RenderUTF8_Blended(f, text.c_str(), white);
+    if (!s) return e.tex;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return e.tex;
+    glGenTextures(1, &e.tex.id);
+    glBindTexture(GL_TEXTURE_2D, e.tex.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    e.tex.w = rgba->w;
+    e.tex.h = rgba->h;
+    SDL_FreeSurface(rgba);
+    return e.tex;
+}
+
+void TextCache::endFrame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            glDeleteTextures(1, &it->second.tex.id);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace dl::fe

@@ -1,0 +1,49 @@
+#pragma once
+// Text drawn with SDL2_ttf in DejaVu Sans, one texture per string, size,
+// wrap width and alignment, kept while it is being drawn.
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "frontend/Gl.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace dl::fe {
+
+// The UI font: $DUSTLINE_FONT, Debian's DejaVu Sans, or what fontconfig
+// offers for "DejaVu Sans"; empty when none is there.
+std::string findUiFont();
+
+struct TextTexture {
+    GLuint id = 0;
+    int w = 0, h = 0;
+};
+
+class TextCache {
+public:
+    ~TextCache();
+    // Opens the font; false with a message naming the package when missing.
+    bool init(std::string& error);
+    // White text; `wrapWidth` 0 for one line. `align` 0 centre, 1 left, 2 right.
+    const TextTexture& get(const std::string& text, int pixelSize, int wrapWidth, int align, bool bold);
+    // Measures one line without making a texture.
+    int width(const std::string& text, int pixelSize, bool bold);
+    void endFrame();
+
+private:
+    TTF_Font* font(int pixelSize, bool bold);
+    struct Entry {
+        TextTexture tex;
+        std::uint64_t lastUsed = 0;
+    };
+    std::string regular_, bold_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, int, int, bool>, Entry> entries_;
+    std::uint64_t frame_ = 0;
+    bool ttfOpened_ = false;
+};
+
+}  // namespace dl::fe

@@ -1,0 +1,42 @@
+#pragma once
+// The textures materials name ("asphalt", "kerb", "windows" ...), painted
+// in code at start-up. Each texel's alpha says how much the material's
+// colour tints it: 255 tinted, 0 its own colour (lane marks stay white on
+// any road colour).
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/Gl.h"
+
+namespace dl::fe {
+
+struct TextureLook {
+    int size = 0;                     // square, a power of two
+    std::vector<std::uint8_t> rgba;
+    float tileMetres = 4.f;           // one repeat on boxes mapped by world position
+    int glow = 0;                     // 0 lit, 1 own-colour texels glow, 2 everything glows
+};
+
+// The named texture; an unknown or empty name gives plain white.
+TextureLook paintTexture(const std::string& name);
+
+struct GlTexture {
+    GLuint id = 0;
+    float tileMetres = 4.f;
+    int glow = 0;
+};
+
+// Uploads each named texture on first use, with mipmaps, repeating.
+class TextureCache {
+public:
+    ~TextureCache();
+    const GlTexture& get(const std::string& name);
+
+private:
+    std::unordered_map<std::string, GlTexture> textures_;
+};
+
+}  // namespace dl::fe

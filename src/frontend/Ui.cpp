@@ -1,0 +1,199 @@
+#include "frontend/Ui.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+
+namespace dl::fe {
+
+namespace {
+
+constexpr Vec4 kButtonFill{0.93f, 0.5f, 0.13f, 1.f};
+constexpr Vec4 kGold{1.f, 0.85f, 0.1f, 1.f};
+
+const Canvas* canvasOf(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (auto* c = p->getComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+bool isWhite(Vec4 c) { return c.r > 0.99f && c.g > 0.99f && c.b > 0.99f; }
+Vec4 scaled(Vec4 c, float k) { return {std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), c.a}; }
+
+}  // namespace
+
+UiLayout UiLayout::fit(PixelSize w) {
+    UiLayout l;
+    l.scale = std::min(static_cast<float>(w.w) / 1280.f, static_cast<float>(w.h) / 720.f);
+    l.ox = (static_cast<float>(w.w) - 1280.f * l.scale) * 0.5f;
+    l.oy = (static_cast<float>(w.h) - 720.f * l.scale) * 0.5f;
+    return l;
+}
+
+bool Ui::init(std::string& error) { return draw_.init(error) && text_.init(error); }
+
+void Ui::begin(PixelSize window) {
+    window_ = window;
+    layout_ = UiLayout::fit(window);
+    draw_.begin(window);
+}
+
+void Ui::end() {
+    draw_.end();
+    text_.endFrame();
+}
+
+std::vector<Widget*> Ui::widgets(Scene& scene) const {
+    struct Item {
+        Widget* w;
+        int order;
+    };
+    std::vector<Item> items;
+    for (const auto& o : scene.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        const Canvas* canvas = canvasOf(*o);
+        if (canvas && !canvas->enabled()) continue;
+        for (const auto& c : o->components()) {
+            auto* w = dynamic_cast<Widget*>(c.get());
+            if (w && w->enabled() && !dynamic_cast<Canvas*>(w)) items.push_back({w, canvas ? canvas->sortingOrder : 0});
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    std::vector<Widget*> out;
+    for (auto& i : items) out.push_back(i.w);
+    return out;
+}
+
+void Ui::drawScene(Scene& scene, double now) {
+    for (Widget* w : widgets(scene)) drawWidget(*w, now);
+}
+
+void Ui::drawWidget(Widget& w, double now) {
+    if (auto* b = dynamic_cast<Button*>(&w)) return drawButton(*b);
+    if (auto* t = dynamic_cast<Text*>(&w)) return drawText(*t);
+    if (auto* s = dynamic_cast<Slider*>(&w)) return drawSlider(*s);
+    if (auto* f = dynamic_cast<InputField*>(&w)) return drawField(*f, now);
+    if (auto* img = dynamic_cast<Image*>(&w)) {
+        if (drawSprite(*img, now)) return;
+        PxRect r = layout_.toPx(img->rect);
+        const bool full = img->rect.w >= 1279.f && img->rect.h >= 719.f;
+        if (full) r = {0, 0, static_cast<float>(window_.w), static_cast<float>(window_.h)};
+        r.w *= std::clamp(img->fillAmount, 0.f, 1.f);
+        draw_.box(r, BoxStyle{img->color, full ? 0.f : 8.f * layout_.scale, 0.f, {}, 0.f});
+    }
+}
+
+// Sprites the scenes name are glyphs of the UI font: a star, and the
+// first-run pointer, a hand that bobs to draw the eye.
+bool Ui::drawSprite(Image& img, double now) {
+    PxRect r = layout_.toPx(img.rect);
+    if (img.sprite == "star") {
+        text("\u2605", r, r.h * 1.1f, TextStyle{0, img.color, false, true});
+        return true;
+    }
+    if (img.sprite == "hand") {
+        const float bob = static_cast<float>(std::sin(now * 6.0)) * 0.12f * r.h;
+        r.x += bob;
+        r.y += bob;
+        draw_.circle({r.x + r.w * 0.5f, r.y + r.h * 0.5f}, r.w * 0.55f, {0.1f, 0.1f, 0.12f, 0.55f});
+        text("\u261D", r, r.h * 0.9f, TextStyle{0, kGold, false, true});
+        return true;
+    }
+    return false;
+}
+
+void Ui::drawButton(Button& b) {
+    PxRect r = layout_.toPx(b.rect);
+    Vec4 fill = isWhite(b.color) ? Vec4{kButtonFill.r, kButtonFill.g, kButtonFill.b, b.color.a} : b.color;
+    if (!b.interactable) fill = {0.34f, 0.35f, 0.4f, 0.85f * fill.a};
+    else if (pressed_ == b.id() && r.contains(pointer_)) {
+        fill = scaled(fill, 0.75f);
+        r.y += 2.f * layout_.scale;
+    } else if (r.contains(pointer_)) {
+        fill = scaled(fill, 1.18f);
+    }
+    draw_.box(r, BoxStyle{fill, 12.f * layout_.scale, 2.f * layout_.scale, scaled(fill, 0.6f), 0.35f});
+}
+
+int Ui::longestWord(const std::string& s, int px, bool bold) {
+    int widest = 0;
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t end = s.find_first_of(" \n", start);
+        if (end == std::string::npos) end = s.size();
+        if (end > start) widest = std::max(widest, text_.width(s.substr(start, end - start), px, bold));
+        start = end + 1;
+    }
+    return widest;
+}
+
+void Ui::text(const std::string& s, PxRect r, float pixelSize, const TextStyle& style) {
+    if (s.empty() || r.w <= 0) return;
+    int px = std::max(6, static_cast<int>(pixelSize + 0.5f));
+    // Words are never broken: a word wider than the box makes the text smaller.
+    while (px > 8 && longestWord(s, px, style.bold) > r.w * 0.96f) px = static_cast<int>(px * 0.9f);
+    const bool multi = s.find('\n') != std::string::npos;
+    int wrap = multi || text_.width(s, px, style.bold) > r.w ? static_cast<int>(r.w) : 0;
+    const TextTexture* t = &text_.get(s, px, wrap, style.align, style.bold);
+    // Too big for its box: smaller, down to 60 %.
+    for (int i = 0; i < 5 && (t->h > r.h * 1.1f || t->w > r.w * 1.05f) && px > 8; ++i) {
+        px = static_cast<int>(px * 0.9f);
+        wrap = multi || text_.width(s, px, style.bold) > r.w ? static_cast<int>(r.w) : 0;
+        t = &text_.get(s, px, wrap, style.align, style.bold);
+    }
+    if (!t->id) return;
+    const float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
+    const float x = style.align == 1 ? r.x : style.align == 2 ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
+    const float y = std::round(r.y + (r.h - h) * 0.5f);
+    const float off = std::max(1.f, px / 16.f);
+    if (style.shadow) draw_.image({std::round(x) + off, y + off, w, h}, t->id, {0, 0, 0, 0.55f * style.color.a});
+    draw_.image({std::round(x), y, w, h}, t->id, style.color);
+}
+
+void Ui::drawText(Text& t) {
+    TextStyle style{t.alignment, t.color, t.fontSize >= 30, true};
+    const GameObject* parent = t.gameObject().parent();
+    if (auto* b = parent ? parent->getComponent<Button>() : nullptr) {
+        style.bold = true;
+        if (!b->interactable) style.color.a *= 0.55f;
+        if (pressed_ == b->id() && layout_.toPx(b->rect).contains(pointer_)) {
+            PxRect r = layout_.toPx(t.rect);
+            r.y += 2.f * layout_.scale;
+            return text(t.text, r, t.fontSize * layout_.scale, style);
+        }
+    }
+    text(t.text, layout_.toPx(t.rect), static_cast<float>(t.fontSize) * layout_.scale, style);
+}
+
+void Ui::drawSlider(Slider& s) {
+    const PxRect r = layout_.toPx(s.rect);
+    const float span = s.maxValue - s.minValue;
+    const float f = span > 0 ? std::clamp((s.value() - s.minValue) / span, 0.f, 1.f) : 0.f;
+    const float th = r.h * 0.3f, ty = r.y + (r.h - th) * 0.5f;
+    draw_.box({r.x, ty, r.w, th}, BoxStyle{{0.18f, 0.19f, 0.23f, 1}, th * 0.5f, 0.f, {}, 0.f});
+    draw_.box({r.x, ty, r.w * f, th}, BoxStyle{s.interactable ? kGold : Vec4{0.5f, 0.5f, 0.5f, 1}, th * 0.5f, 0.f, {}, 0.f});
+    const bool hot = pressed_ == s.id() || r.contains(pointer_);
+    draw_.circle({r.x + r.w * f, r.y + r.h * 0.5f}, r.h * (hot ? 0.48f : 0.42f), {1, 1, 1, 1}, 2.f * layout_.scale,
+                 {0.3f, 0.3f, 0.35f, 1});
+}
+
+void Ui::drawField(InputField& f, double now) {
+    const PxRect r = layout_.toPx(f.rect);
+    const bool focused = focus_ == f.id();
+    draw_.box(r, BoxStyle{{0.96f, 0.96f, 0.94f, f.interactable ? 1.f : 0.6f}, 8.f * layout_.scale,
+                          (focused ? 3.f : 1.5f) * layout_.scale, focused ? kGold : Vec4{0.4f, 0.4f, 0.45f, 1}, 0.f});
+    const float pad = 10.f * layout_.scale;
+    const PxRect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
+    const float px = std::min(r.h * 0.55f, 26.f * layout_.scale);
+    text(f.text, inner, px, TextStyle{1, {0.1f, 0.1f, 0.12f, 1}, false, false});
+    if (focused && std::fmod(now, 1.0) < 0.55) {
+        const float w = f.text.empty() ? 0.f : static_cast<float>(text_.width(f.text, static_cast<int>(px + 0.5f), false));
+        draw_.rect({inner.x + std::min(w, inner.w) + 1.f, r.y + r.h * 0.2f, 2.f * layout_.scale, r.h * 0.6f},
+                   {0.1f, 0.1f, 0.12f, 1});
+    }
+}
+
+}  // namespace dl::fe

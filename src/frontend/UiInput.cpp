@@ -1,0 +1,84 @@
+// Pointer and typing for the scene's widgets: the top-most widget under
+// the pointer takes it; a visible panel stops the pointer reaching what
+// lies under it.
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "frontend/Ui.h"
+#include "platform/engine/Engine.h"
+
+namespace dl::fe {
+
+Widget* Ui::hit(Scene& scene, Vec2 px) const {
+    const auto list = widgets(scene);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Widget* w = *it;
+        if (!layout_.toPx(w->rect).contains(px)) continue;
+        if (auto* b = dynamic_cast<Button*>(w)) return b->interactable ? w : nullptr;
+        if (auto* s = dynamic_cast<Slider*>(w)) return s->interactable ? w : nullptr;
+        if (auto* f = dynamic_cast<InputField*>(w)) return f->interactable ? w : nullptr;
+        if (auto* img = dynamic_cast<Image*>(w); img && img->color.a > 0.05f) return nullptr;
+    }
+    return nullptr;
+}
+
+bool Ui::pointerDown(Scene& scene, Vec2 px) {
+    pointer_ = px;
+    Widget* w = hit(scene, px);
+    if (focus_ && (!w || w->id() != focus_)) endEdit(scene);
+    if (!w) return false;
+    pressed_ = w->id();
+    if (auto* s = dynamic_cast<Slider*>(w)) dragSlider(*s, px);
+    if (auto* f = dynamic_cast<InputField*>(w)) {
+        focus_ = f->id();
+        SDL_StartTextInput();
+    }
+    return true;
+}
+
+void Ui::pointerMove(Scene& scene, Vec2 px) {
+    pointer_ = px;
+    if (auto* s = dynamic_cast<Slider*>(scene.component(pressed_)); s && s->isActiveAndEnabled()) dragSlider(*s, px);
+}
+
+void Ui::pointerUp(Scene& scene, Vec2 px) {
+    pointer_ = px;
+    const ComponentId was = pressed_;
+    pressed_ = 0;
+    auto* b = dynamic_cast<Button*>(scene.component(was));
+    if (b && layout_.toPx(b->rect).contains(px) && hit(scene, px) == b) b->click();
+}
+
+void Ui::dragSlider(Slider& s, Vec2 px) {
+    const PxRect r = layout_.toPx(s.rect);
+    const float f = r.w > 0 ? std::clamp((px.x - r.x) / r.w, 0.f, 1.f) : 0.f;
+    s.setValue(s.minValue + f * (s.maxValue - s.minValue));
+}
+
+void Ui::typed(Scene& scene, const std::string& utf8) {
+    if (auto* f = dynamic_cast<InputField*>(scene.component(focus_))) f->setText(f->text + utf8);
+}
+
+void Ui::backspace(Scene& scene) {
+    auto* f = dynamic_cast<InputField*>(scene.component(focus_));
+    if (!f || f->text.empty()) return;
+    std::string t = f->text;
+    // Drop the last code point: continuation bytes first, then its lead byte.
+    while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) == 0x80) t.pop_back();
+    if (!t.empty()) t.pop_back();
+    f->setText(t);
+}
+
+void Ui::endEdit(Scene& scene) {
+    auto* f = dynamic_cast<InputField*>(scene.component(focus_));
+    focus_ = 0;
+    SDL_StopTextInput();
+    if (f) {
+        f->setText(cleanTypedText(f->text, f->characterLimit));
+        f->onEndEdit.fire(scene.engine().log());
+    }
+}
+
+}  // namespace dl::fe

@@ -1,0 +1,67 @@
+#pragma once
+// Draws the loaded scene's 3D world: the sky, every active object with a
+// Renderer (its own geometry or a named shape, its material's colour,
+// texture and scrolling offset), the vehicles' wheels, skid marks, shadow
+// blobs and the nitro flame, from the race camera or the menu's fixed one.
+// The graphics quality picks render scale, multisampling, draw distance
+// and shadows.
+
+#include <string>
+
+#include "frontend/GpuMesh.h"
+#include "frontend/RenderTarget.h"
+#include "frontend/Textures.h"
+#include "frontend/Window.h"
+#include "frontend/WorldShader.h"
+
+namespace dl {
+class Engine;
+class Scene;
+class GameObject;
+struct Material;
+}  // namespace dl
+
+namespace dl::fe {
+
+struct Camera {
+    Vec3 eye{0.f}, forward = kForward, up = kUp;
+    float fovDegrees = 60.f;
+};
+
+struct QualityLook {
+    float renderScale = 1.f;
+    int samples = 0;
+    float drawDistance = 700.f;
+    bool shadows = true;
+};
+QualityLook qualityLook(int level);  // 0 "Too Low" to 4 "Ultra"
+
+class WorldRenderer {
+public:
+    bool init(std::string& error);
+    void draw(Engine& engine, PixelSize target);
+
+private:
+    Camera cameraFor(const Scene& scene) const;
+    Lighting lightingFor(const Engine& engine, const Camera& cam, float drawDistance) const;
+    void drawSky(const Engine& engine, const glm::mat4& view, const glm::mat4& proj, const Lighting& l);
+    void drawObjects(const Scene& scene, bool transparent, float drawDistance);
+    void drawVehicles(const Scene& scene, bool shadows);
+    void drawSkids(Scene& scene);
+    void drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* material, float unlit = 0.f,
+                  bool radial = false);
+    void drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial);
+
+    WorldShader world_;
+    SkyShader sky_;
+    MeshCache meshes_;
+    TextureCache textures_;
+    RenderTarget target_;
+    Vec3 eye_{0.f};
+    float time_ = 0.f;
+};
+
+// An object's placement in the world, scale included.
+glm::mat4 modelMatrix(const GameObject& o);
+
+}  // namespace dl::fe

@@ -1,0 +1,119 @@
+// The window as a person sees it, taken by `dustline --screenshot` on SDL's
+// offscreen driver: every scene draws something, and a night race looks
+// unlike a day race.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "frontend/Png.h"
+
+namespace dl::fe {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    RgbaImage image;
+    std::string error;
+};
+
+fs::path scratch(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("dustline-shots-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+// Runs the game to a screenshot with a fresh data folder of its own.
+Shot take(const std::string& name, const std::string& args) {
+    const fs::path png = scratch(name + ".png"), data = scratch(name + "-data");
+    fs::remove_all(data);
+    const std::string cmd = std::string(DUSTLINE_EXE) + " --data-dir " + data.string() + " --screenshot " +
+                            png.string() + " " + args + " > " + scratch(name + ".log").string() + " 2>&1";
+    Shot s;
+    if (std::system(cmd.c_str()) != 0) {
+        s.error = "dustline failed: " + cmd;
+        return s;
+    }
+    readPng(png.string(), s.image, s.error);
+    return s;
+}
+
+// Mean brightness (0 to 255) of a band of rows, from `top` to `bottom` as fractions.
+double brightness(const RgbaImage& img, double top, double bottom) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (int y = static_cast<int>(top * img.height); y < static_cast<int>(bottom * img.height); ++y)
+        for (int x = 0; x < img.width; x += 4) {
+            const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                                         static_cast<std::size_t>(x)) * 4];
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            ++n;
+        }
+    return n ? sum / static_cast<double>(n) : 0.0;
+}
+
+// Distinct colours on a coarse grid: a blank or one-colour frame has very few.
+std::size_t colours(const RgbaImage& img) {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < img.height; y += 7)
+        for (int x = 0; x < img.width; x += 7) {
+            const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                                         static_cast<std::size_t>(x)) * 4];
+            seen.insert(static_cast<std::uint32_t>(p[0] >> 3) << 10 | static_cast<std::uint32_t>(p[1] >> 3) << 5 |
+                        static_cast<std::uint32_t>(p[2] >> 3));
+        }
+    return seen.size();
+}
+
+struct Case {
+    const char* name;
+    const char* args;
+};
+
+class ScreenshotTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScreenshotTest, TheSceneDrawsAFullPicture) {
+    const Shot s = take(GetParam().name, GetParam().args);
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    EXPECT_EQ(s.image.width, 1280);
+    EXPECT_EQ(s.image.height, 720);
+    EXPECT_GT(colours(s.image), 40u) << GetParam().name << " looks blank";
+    const double b = brightness(s.image, 0.0, 1.0);
+    EXPECT_GT(b, 8.0);
+    EXPECT_LT(b, 250.0);
+}
+
+// A fresh install opens on the three consent popups over the language and
+// settings panels; most cases close them first, as a person would.
+#define DL_FIRST_START "--click COPPANoBtn --click GDPRNoBtn --click CCPANoBtn --click LanguageCloseBtn " \
+                       "--click SettingsBackBtn "
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ScreenshotTest,
+    ::testing::Values(Case{"menu", "--after 1"},
+                      Case{"garage", "--after 3.5 " DL_FIRST_START "--click NextQuadBtn"},
+                      Case{"levels", "--after 4 " DL_FIRST_START "--click PlayBtn --click CloseAd"},
+                      Case{"race", "--scene Race --level 1 --autoplay --click InstructionOkBtn --after 8"},
+                      Case{"ending", "--scene Ending --after 3"},
+                      Case{"interstitial", "--after 4.5 " DL_FIRST_START
+                                           "--click SettingsBtn --click AdConsoleBtn --click ConsoleInterstitialBtn"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#undef DL_FIRST_START
+
+TEST(ScreenshotDayNight, ANightRaceIsDarkerThanADayRace) {
+    const Shot day = take("day", "--scene Race --level 1 --click InstructionOkBtn --after 4");
+    const Shot night = take("night", "--scene Race --level 4 --click InstructionOkBtn --after 4");
+    ASSERT_TRUE(day.error.empty()) << day.error;
+    ASSERT_TRUE(night.error.empty()) << night.error;
+    // The sky fills the top of the race view.
+    EXPECT_GT(brightness(day.image, 0.0, 0.3), brightness(night.image, 0.0, 0.3) + 40.0);
+}
+
+}  // namespace
+}  // namespace dl::fe
