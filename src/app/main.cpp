@@ -64,7 +64,8 @@ int runRounds(const dl::GameOptions& options, int rounds) {
     return 0;
 }
 
-int runWindow(dl::GameOptions options, int level, const std::string& scene, const dl::fe::FrontEndOptions& fe) {
+int runWindow(dl::GameOptions options, int level, int quality, const std::string& scene,
+              const dl::fe::FrontEndOptions& fe) {
     options.window = true;
     return dl::fe::runWindow(
         [&]() -> std::unique_ptr<dl::Engine> {
@@ -74,6 +75,11 @@ int runWindow(dl::GameOptions options, int level, const std::string& scene, cons
                 return nullptr;
             }
             if (level != 0) engine->prefs().setInt(dl::keys::LevelNumber, level);
+            // Chosen as the settings slider does: stored, and in effect at once.
+            if (quality >= 0) {
+                engine->prefs().setInt(dl::keys::Quality, quality);
+                engine->setQuality(quality);
+            }
             engine->loadSceneNow(scene);
             return engine;
         },
@@ -105,6 +111,9 @@ int main(int argc, char** argv) {
     app.add_option("--after", fe.after, "with --screenshot: seconds of game time before it is taken")
         ->check(CLI::Range(0.0, 3600.0));
     app.add_option("--click", fe.clicks, "click this button by name (repeatable), one every half second");
+    int quality = -1;
+    app.add_option("--quality", quality, "graphics quality, 0 (Too Low) to 4 (Ultra), stored as the settings do")
+        ->check(CLI::Range(0, 4));
     app.add_flag("--frame-stats", fe.frameStats, "print frame-time percentiles on exit");
     app.add_flag("--fullscreen", fe.fullscreen, "start full screen (F11 or Alt+Enter toggles)");
     app.add_option("--size", fe.width, "window width in pixels (the height follows 16:9)")->check(CLI::Range(320, 7680));
@@ -121,5 +130,5 @@ int main(int argc, char** argv) {
     if (headless && rounds > 0) return runRounds(options, rounds);
     if (headless) return runHeadless(options, level);
     fe.height = fe.width * 9 / 16;
-    return runWindow(options, level, scene, fe);
+    return runWindow(options, level, quality, scene, fe);
 }

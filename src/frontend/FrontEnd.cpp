@@ -159,8 +159,8 @@ private:
         if (!s) return;
         if (pointer == -1) drive_.mouseAt(px, window_.drawable());
         drive_.pointerMove(ui_, *s, px, pointer);
-        if (uiPointer_ && *uiPointer_ == pointer) ui_.pointerMove(*s, px);
-        else if (pointer == -1) ui_.pointerMove(*s, px);
+        // The mouse always moves the UI's pointer (hover looks); a finger only while it holds it.
+        if (pointer == -1 || uiPointer_ == pointer) ui_.pointerMove(*s, px);
     }
     void up(Vec2 px, std::int64_t pointer) {
         Scene* s = e_.scene();

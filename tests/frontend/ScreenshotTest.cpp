@@ -115,5 +115,25 @@ TEST(ScreenshotDayNight, ANightRaceIsDarkerThanADayRace) {
     EXPECT_GT(brightness(day.image, 0.0, 0.3), brightness(night.image, 0.0, 0.3) + 40.0);
 }
 
+// Mean difference per channel (0 to 255) of two same-sized images.
+double difference(const RgbaImage& a, const RgbaImage& b) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c) sum += std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c]));
+    return sum / static_cast<double>(a.pixels.size() / 4 * 3);
+}
+
+TEST(ScreenshotQuality, TooLowAndUltraLookDifferent) {
+    const char* race = "--scene Race --level 1 --click InstructionOkBtn --after 3 --quality ";
+    const Shot low = take("quality0", std::string(race) + "0");
+    const Shot ultra = take("quality4", std::string(race) + "4");
+    ASSERT_TRUE(low.error.empty()) << low.error;
+    ASSERT_TRUE(ultra.error.empty()) << ultra.error;
+    // Half the pixels, a short draw distance and no shadows against full size,
+    // multisampling and the whole track.
+    EXPECT_GT(difference(low.image, ultra.image), 2.0);
+}
+
 }  // namespace
 }  // namespace dl::fe
