@@ -58,6 +58,11 @@ void GpuMesh::upload(const ShapeMesh& m) {
     glBindVertexArray(0);
     count = static_cast<GLsizei>(m.indices.size());
     worldUv = m.worldUv;
+    lo = hi = m.positions.empty() ? Vec3{0.f} : m.positions.front();
+    for (const Vec3& p : m.positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
 }
 
 void GpuMesh::release() {

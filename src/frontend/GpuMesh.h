@@ -19,6 +19,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     bool worldUv = false;
+    Vec3 lo{0.f}, hi{0.f};  // the box around its vertices, for culling and sorting
     void upload(const ShapeMesh& m);
     void release();
     void draw() const;

@@ -58,7 +58,10 @@ void WorldRenderer::drawSky(const Engine& engine, const glm::mat4& view, const g
     const glm::mat4 inv = glm::inverse(proj * rotationOnly);
     const Vec3 zenith = zenithOf(engine.sky(), night);
     const Vec3 sun = night ? kMoon : kSunDay;
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque world at the far plane's depth: only the pixels
+    // nothing covers pass the depth test and are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(sky_.program);
     glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));

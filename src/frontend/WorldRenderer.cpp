@@ -1,5 +1,6 @@
 #include "frontend/WorldRenderer.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -29,6 +30,26 @@ glm::mat4 modelMatrix(const GameObject& o) {
 bool WorldRenderer::init(std::string& error) { return world_.build(error) && sky_.build(error); }
 
 namespace {
+
+// The six planes bounding what the camera sees, from its view-projection
+// matrix; each plane's normal points inwards.
+std::array<glm::vec4, 6> frustumOf(const glm::mat4& m) {
+    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<glm::vec4, 6> planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                       row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (glm::vec4& p : planes) p /= glm::length(Vec3(p));
+    return planes;
+}
+
+// Flat slabs at least this wide, in metres (the ground), are drawn after
+// the rest, so the roads, walls and bikes on them hide most of their pixels
+// before those are shaded.
+constexpr float kUnderlayWidth = 1000.f;
+
+bool underlay(Vec3 extent) {
+    const float across = std::min(extent.x, extent.z) * 2.f;
+    return across >= kUnderlayWidth && extent.y * 2.f < across * 0.01f;
+}
 
 // The menus have no vehicle camera: look at the bike on show in the garage.
 const GameObject* showcase(const Scene& scene) {
@@ -73,19 +94,23 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.fovDegrees), aspect, 0.1f, q.drawDistance + 60.f);
     const glm::mat4 view = glm::lookAtLH(cam.eye, cam.eye + cam.forward, cam.up);
     const Lighting light = lightingFor(engine, cam, q.drawDistance);
-    drawSky(engine, view, proj, light);
 
-    glUseProgram(world_.program);
-    world_.setLighting(light);
     const glm::mat4 viewProj = proj * view;
-    glUniformMatrix4fv(world_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    frustum_ = frustumOf(viewProj);
+    world_.beginFrame(light, viewProj);
+    boundTexture_ = 0;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    drawObjects(*scene, false, q.drawDistance);
+    // Opaque things nearest first, so the depth test turns away the pixels
+    // they hide before those are shaded; the sky then fills only what is left.
     drawVehicles(*scene, false);
+    drawObjects(*scene, false, q.drawDistance);
+    drawSky(engine, view, proj, light);
+    world_.unbound();
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -100,7 +125,8 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     meshes_.endFrame();
 }
 
-void WorldRenderer::drawObjects(const Scene& scene, bool transparent, float drawDistance) {
+void WorldRenderer::collectObjects(const Scene& scene, bool transparent, float drawDistance) {
+    visible_.clear();
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
         auto* r = o->getComponent<Renderer>();
@@ -109,33 +135,60 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, float draw
         const bool clear = m && m->color.a < 0.99f;
         if (clear != transparent) continue;
         const glm::mat4 model = modelMatrix(*o);
-        if (r->meshData) {
-            drawMesh(meshes_.of(r->meshData), model, m);
-            continue;
+        if (!r->meshData) {
+            const Vec3 at = o->transform().position();
+            const float reach = glm::length(Vec3(model[0]) + Vec3(model[1]) + Vec3(model[2]));
+            if (glm::length(at - eye_) - reach > drawDistance) continue;
         }
-        const Vec3 at = o->transform().position();
-        const float reach = glm::length(Vec3(model[0]) + Vec3(model[1]) + Vec3(model[2]));
-        if (glm::length(at - eye_) - reach > drawDistance) continue;
-        drawMesh(meshes_.named(r->mesh.empty() ? "box" : r->mesh), model, m);
+        const GpuMesh& mesh = r->meshData ? meshes_.of(r->meshData) : meshes_.named(r->mesh.empty() ? "box" : r->mesh);
+        // The mesh's box in the world: its centre moved, its half sizes
+        // spread over the axes by the absolute rotation and scale.
+        const Vec3 centre = Vec3(model * glm::vec4((mesh.lo + mesh.hi) * 0.5f, 1.f));
+        const Vec3 half = (mesh.hi - mesh.lo) * 0.5f;
+        const Vec3 extent = glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y +
+                            glm::abs(Vec3(model[2])) * half.z;
+        const float radius = glm::length(extent);
+        bool inside = true;
+        for (const glm::vec4& p : frustum_) inside = inside && glm::dot(Vec3(p), centre) + p.w >= -radius;
+        if (!inside) continue;
+        const Vec3 closest = glm::clamp(eye_, centre - extent, centre + extent);
+        visible_.push_back({&mesh, m, model, glm::length(closest - eye_), underlay(extent)});
     }
+}
+
+void WorldRenderer::drawObjects(const Scene& scene, bool transparent, float drawDistance) {
+    collectObjects(scene, transparent, drawDistance);
+    // Blended objects keep the scene's order; the opaque ones go nearest
+    // first, ground-sized slabs last.
+    if (!transparent)
+        std::stable_sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
+            return a.underlay != b.underlay ? b.underlay : a.nearest < b.nearest;
+        });
+    for (const Visible& v : visible_) drawMesh(*v.mesh, v.model, v.material);
 }
 
 void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, float unlit,
                              bool radial) {
     const GlTexture& tex = textures_.get(m ? m->texture : std::string());
-    glBindTexture(GL_TEXTURE_2D, tex.id);
+    unsigned features = 0;
+    if (mesh.worldUv) features |= WorldShader::kWorldUv;
+    if (tex.glow == 2 || unlit > 0.5f) features |= WorldShader::kUnlit;
+    else if (tex.glow == 1) features |= WorldShader::kGlowUntinted;
+    if (radial) features |= WorldShader::kRadial;
+    const WorldProgram* p = world_.use(features);
+    if (!p) return;
+    if (tex.id != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, tex.id);
+        boundTexture_ = tex.id;
+    }
     const Vec4 color = m ? m->color : Vec4{1.f};
     const Vec2 offset = m ? m->textureOffset("_MainTex") : Vec2{0.f};
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(world_.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(world_.normalMat, 1, GL_FALSE, glm::value_ptr(normal));
-    glUniform4fv(world_.color, 1, glm::value_ptr(color));
-    glUniform2f(world_.texOffset, offset.x, offset.y);
-    glUniform1f(world_.worldUv, mesh.worldUv ? 1.f : 0.f);
-    glUniform1f(world_.tile, tex.tileMetres);
-    glUniform1i(world_.glow, tex.glow);
-    glUniform1f(world_.unlit, unlit);
-    glUniform1f(world_.radial, radial ? 1.f : 0.f);
+    glUniformMatrix4fv(p->model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniform4fv(p->color, 1, glm::value_ptr(color));
+    glUniform2f(p->texOffset, offset.x, offset.y);
+    glUniform1f(p->tile, tex.tileMetres);
     mesh.draw();
 }
 

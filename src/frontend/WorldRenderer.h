@@ -6,7 +6,9 @@
 // The graphics quality picks render scale, multisampling, draw distance
 // and shadows.
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "frontend/GpuMesh.h"
 #include "frontend/RenderTarget.h"
@@ -45,6 +47,15 @@ private:
     Camera cameraFor(const Scene& scene) const;
     Lighting lightingFor(const Engine& engine, const Camera& cam, float drawDistance) const;
     void drawSky(const Engine& engine, const glm::mat4& view, const glm::mat4& proj, const Lighting& l);
+    // An object of the pass being drawn that is inside the view.
+    struct Visible {
+        const GpuMesh* mesh;
+        const Material* material;
+        glm::mat4 model;
+        float nearest;  // metres from the eye to the object's box
+        bool underlay;  // a ground-sized slab everything else stands on
+    };
+    void collectObjects(const Scene& scene, bool transparent, float drawDistance);
     void drawObjects(const Scene& scene, bool transparent, float drawDistance);
     void drawVehicles(const Scene& scene, bool shadows);
     void drawSkids(Scene& scene);
@@ -57,6 +68,9 @@ private:
     MeshCache meshes_;
     TextureCache textures_;
     RenderTarget target_;
+    std::vector<Visible> visible_;
+    std::array<glm::vec4, 6> frustum_{};  // planes, inside where dot(p, (x, 1)) >= 0
+    GLuint boundTexture_ = 0;
     Vec3 eye_{0.f};
     float time_ = 0.f;
 };

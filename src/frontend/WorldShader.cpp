@@ -17,56 +17,67 @@ void main() {
 }
 )";
 
-// Texel alpha times vertex alpha is how much the material colour tints; glow
-// 1 lights the untinted texels (lit windows), 2 everything (lamps).
+// Texel alpha times vertex alpha is how much the material colour tints;
+// GLOW_UNTINTED lights the untinted texels (lit windows), UNLIT everything
+// (lamps). Each variant is this source with its features #defined.
 const char* kWorldFs = R"(
 in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor;
-uniform sampler2D uTex; uniform vec4 uColor; uniform vec2 uTexOffset; uniform float uWorldUv; uniform float uTile;
-uniform int uGlow; uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uFogColor;
-uniform vec2 uFog; uniform vec3 uEye; uniform float uRadial; uniform float uUnlit;
+uniform sampler2D uTex; uniform vec4 uColor; uniform vec2 uTexOffset; uniform float uTile;
+uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uFogColor;
+uniform vec2 uFog; uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
+#if defined(WORLD_UV) || !defined(UNLIT)
     vec3 n = normalize(vNormal);
+#endif
+#ifdef WORLD_UV
+    vec3 a = abs(n);
+    vec2 uv = (a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy)) / uTile;
+#else
     vec2 uv = vUv;
-    if (uWorldUv > 0.5) {
-        vec3 a = abs(n);
-        uv = a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
-        uv /= uTile;
-    }
+#endif
     vec4 t = texture(uTex, uv + uTexOffset);
     float tint = t.a * vColor.a;
     vec3 base = t.rgb * vColor.rgb * mix(vec3(1.0), uColor.rgb, tint);
-    float glow = uGlow == 2 ? 1.0 : (uGlow == 1 ? 1.0 - t.a : 0.0);
-    glow = max(glow, uUnlit);
+#ifdef UNLIT
+    vec3 col = base;
+#else
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 lit = base * (uAmbient + uLightColor * diffuse);
-    vec3 col = mix(lit, base, glow);
+    vec3 col = base * (uAmbient + uLightColor * diffuse);
+#ifdef GLOW_UNTINTED
+    col = mix(col, base, 1.0 - t.a);
+#endif
+#endif
     float f = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     col = mix(col, uFogColor, f * f * (3.0 - 2.0 * f));
     float alpha = uColor.a;
-    if (uRadial > 0.5) alpha *= clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
+#ifdef RADIAL
+    alpha *= clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
+#endif
     fragColor = vec4(col, alpha);
 }
 )";
 
-// A triangle over the whole screen; each pixel looks up its view direction.
+// A triangle over the whole screen at the far plane's depth. The view ray
+// is linear across the screen, so the corners' rays are interpolated and
+// each pixel only normalises its own.
 const char* kSkyVs = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vRay;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    vRay = uInvViewProj * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj; uniform vec3 uZenith; uniform vec3 uHorizon; uniform vec3 uSunDir; uniform float uNight;
+in vec4 vRay;
+uniform vec3 uZenith; uniform vec3 uHorizon; uniform vec3 uSunDir; uniform float uNight;
 out vec4 fragColor;
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(p.xyz / p.w);
+    vec3 d = normalize(vRay.xyz / vRay.w);
     float up = clamp(d.y, 0.0, 1.0);
     vec3 col = mix(uHorizon, uZenith, pow(up, 0.6));
     if (d.y < 0.0) col = mix(uHorizon, uHorizon * 0.75, clamp(-d.y * 4.0, 0.0, 1.0));
@@ -89,37 +100,70 @@ GLint at(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 }  // namespace
 
-bool WorldShader::build(std::string& error) {
-    program = buildProgram(kWorldVs, kWorldFs, error);
-    if (!program) return false;
-    model = at(program, "uModel");
-    viewProj = at(program, "uViewProj");
-    normalMat = at(program, "uNormalMat");
-    color = at(program, "uColor");
-    texOffset = at(program, "uTexOffset");
-    worldUv = at(program, "uWorldUv");
-    tile = at(program, "uTile");
-    glow = at(program, "uGlow");
-    lightDir = at(program, "uLightDir");
-    lightColor = at(program, "uLightColor");
-    ambient = at(program, "uAmbient");
-    fogColor = at(program, "uFogColor");
-    fog = at(program, "uFog");
-    eye = at(program, "uEye");
-    radial = at(program, "uRadial");
-    unlit = at(program, "uUnlit");
-    tex = at(program, "uTex");
-    return true;
+WorldShader::~WorldShader() {
+    for (auto& [features, p] : programs_) glDeleteProgram(p.program);
 }
 
-void WorldShader::setLighting(const Lighting& l) const {
-    glUniform3fv(lightDir, 1, glm::value_ptr(l.lightDir));
-    glUniform3fv(lightColor, 1, glm::value_ptr(l.lightColor));
-    glUniform3fv(ambient, 1, glm::value_ptr(l.ambient));
-    glUniform3fv(fogColor, 1, glm::value_ptr(l.fogColor));
-    glUniform2f(fog, l.fogNear, l.fogFar);
-    glUniform3fv(eye, 1, glm::value_ptr(l.eye));
-    glUniform1i(tex, 0);
+WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
+    std::string source;
+    if (features & kWorldUv) source += "#define WORLD_UV\n";
+    if (features & kGlowUntinted) source += "#define GLOW_UNTINTED\n";
+    if (features & kUnlit) source += "#define UNLIT\n";
+    if (features & kRadial) source += "#define RADIAL\n";
+    source += kWorldFs;
+    WorldProgram& p = programs_[features];
+    const GLuint g = p.program = buildProgram(kWorldVs, source.c_str(), error);
+    if (!g) return p;
+    p.model = at(g, "uModel");
+    p.viewProj = at(g, "uViewProj");
+    p.normalMat = at(g, "uNormalMat");
+    p.color = at(g, "uColor");
+    p.texOffset = at(g, "uTexOffset");
+    p.tile = at(g, "uTile");
+    p.lightDir = at(g, "uLightDir");
+    p.lightColor = at(g, "uLightColor");
+    p.ambient = at(g, "uAmbient");
+    p.fogColor = at(g, "uFogColor");
+    p.fog = at(g, "uFog");
+    p.eye = at(g, "uEye");
+    p.tex = at(g, "uTex");
+    return p;
+}
+
+// The two variants most of the world uses are built at start-up, so a
+// broken shader shows at once; the rest on first use.
+bool WorldShader::build(std::string& error) {
+    return compile(0, error).program && compile(kWorldUv, error).program;
+}
+
+void WorldShader::beginFrame(const Lighting& l, const glm::mat4& viewProj) {
+    light_ = l;
+    viewProj_ = viewProj;
+    ++frame_;
+    current_ = 0;
+}
+
+const WorldProgram* WorldShader::use(unsigned features) {
+    auto it = programs_.find(features);
+    std::string error;
+    WorldProgram& p = it != programs_.end() ? it->second : compile(features, error);
+    if (!p.program) return nullptr;
+    if (current_ != p.program) {
+        glUseProgram(p.program);
+        current_ = p.program;
+    }
+    if (p.frame != frame_) {
+        p.frame = frame_;
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+        glUniform3fv(p.lightDir, 1, glm::value_ptr(light_.lightDir));
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(light_.lightColor));
+        glUniform3fv(p.ambient, 1, glm::value_ptr(light_.ambient));
+        glUniform3fv(p.fogColor, 1, glm::value_ptr(light_.fogColor));
+        glUniform2f(p.fog, light_.fogNear, light_.fogFar);
+        glUniform3fv(p.eye, 1, glm::value_ptr(light_.eye));
+        glUniform1i(p.tex, 0);
+    }
+    return &p;
 }
 
 bool SkyShader::build(std::string& error) {

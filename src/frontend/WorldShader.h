@@ -1,8 +1,11 @@
 #pragma once
 // The shaders of the 3D view: one for everything in the world (lit,
-// textured, fogged) and one for the sky behind it.
+// textured, fogged), in variants by the features a draw needs, and one for
+// the sky behind it.
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "frontend/Gl.h"
 #include "platform/engine/Math.h"
@@ -16,13 +19,41 @@ struct Lighting {
     Vec3 eye{0.f};
 };
 
-struct WorldShader {
+// One compiled variant of the world shader: only the features a draw needs
+// are in it, as a software rasteriser runs every instruction of a shader
+// for every pixel whichever way its branches go.
+struct WorldProgram {
     GLuint program = 0;
-    GLint model = -1, viewProj = -1, normalMat = -1, color = -1, texOffset = -1, worldUv = -1, tile = -1,
-          glow = -1, lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1, eye = -1, radial = -1,
-          unlit = -1, tex = -1;
+    GLint model = -1, viewProj = -1, normalMat = -1, color = -1, texOffset = -1, tile = -1, lightDir = -1,
+          lightColor = -1, ambient = -1, fogColor = -1, fog = -1, eye = -1, tex = -1;
+    std::uint64_t frame = 0;  // the frame its shared uniforms were last set for
+};
+
+class WorldShader {
+public:
+    enum Feature : unsigned {
+        kWorldUv = 1,       // texture boxes by world position, not their uvs
+        kGlowUntinted = 2,  // the texels the colour does not tint glow (lit windows)
+        kUnlit = 4,         // everything glows: no lighting (lamps, shadows, flames)
+        kRadial = 8,        // alpha fades from the centre of the uvs out (shadow blobs)
+    };
+    ~WorldShader();
     bool build(std::string& error);
-    void setLighting(const Lighting& l) const;
+    // The light and camera of a new frame, handed to each variant when it is first used in it.
+    void beginFrame(const Lighting& l, const glm::mat4& viewProj);
+    // Binds the variant with these features, compiling it on first use;
+    // nullptr if it does not compile.
+    const WorldProgram* use(unsigned features);
+    // Another program was bound: the next use() binds again.
+    void unbound() { current_ = 0; }
+
+private:
+    WorldProgram& compile(unsigned features, std::string& error);
+    std::unordered_map<unsigned, WorldProgram> programs_;
+    Lighting light_;
+    glm::mat4 viewProj_{1.f};
+    std::uint64_t frame_ = 1;
+    GLuint current_ = 0;
 };
 
 struct SkyShader {
