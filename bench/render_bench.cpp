@@ -1,7 +1,8 @@
 // The renderer's cost: a 30 s autoplay race of level 1 at quality 2 in a
 // 1280x720 window, timing every frame's drawing (world, UI, controls and
 // ads, with glFinish so the GPU's work, software or not, is counted) apart
-// from the engine's own frame. Prints median and 99th percentile.
+// from the engine's own frame. Prints median and 99th percentile, for all
+// the drawing and for the 3D world's share of it.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/render_bench [seconds] [quality]
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_bench: %s\n", error.c_str());
         return 1;
     }
-    dl::fe::FrameStats draw, game;
+    dl::fe::FrameStats draw, game, worldStats;
     const int frames = static_cast<int>(seconds * 60.0);
     for (int i = 0; i < frames; ++i) {
         SDL_Event ev;
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         const auto t1 = Clock::now();
         const dl::fe::PixelSize size = window->drawable();
         world.draw(*engine, size);
+        glFinish();  // the world's share, apart from the UI drawn over it
+        const auto tw = Clock::now();
         glViewport(0, 0, size.w, size.h);
         ui.begin(size);
         if (dl::Scene* s = engine->scene()) {
@@ -77,10 +80,12 @@ int main(int argc, char** argv) {
         window->swap();
         game.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
         draw.add(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        worldStats.add(std::chrono::duration<double, std::milli>(tw - t1).count());
     }
     std::printf("quality %d, %dx%d, %d frames of a %.0f s race\n", quality, window->drawable().w,
                 window->drawable().h, frames, seconds);
     std::printf("%s\n", draw.summary("drawing").c_str());
+    std::printf("%s\n", worldStats.summary("world").c_str());
     std::printf("%s\n", game.summary("engine frame").c_str());
     const double p50 = draw.percentile(50) + game.percentile(50);
     std::printf("median frame %.2f ms: %.0f frames per second on this machine\n", p50, 1000.0 / p50);

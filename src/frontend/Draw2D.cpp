@@ -1,48 +1,56 @@
 #include "frontend/Draw2D.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace dl::fe {
 
 namespace {
 
+// Per vertex: position (px), position inside the quad from its centre (px),
+// texture coordinate, half size, fill, border colour, and radius, border
+// width and shade.
+constexpr int kFloatsPerVertex = 2 + 2 + 2 + 2 + 4 + 4 + 3;
+
 const char* kVs = R"(
-uniform vec4 uRect; uniform vec2 uViewport;
-out vec2 vLocal; out vec2 vUv;
-const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
-                                 vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+in vec2 aPos; in vec2 aLocal; in vec2 aUv; in vec2 aHalf; in vec4 aFill; in vec4 aBorderColor; in vec3 aShape;
+uniform vec2 uViewport;
+out vec2 vLocal; out vec2 vUv; out vec2 vHalf; out vec4 vFill; out vec4 vBorderColor; out vec3 vShape;
 void main() {
-    vec2 corner = kCorners[gl_VertexID];
-    vUv = corner;
-    vLocal = (corner - 0.5) * uRect.zw;
-    vec2 px = uRect.xy + corner * uRect.zw;
-    gl_Position = vec4(px.x / uViewport.x * 2.0 - 1.0, 1.0 - px.y / uViewport.y * 2.0, 0.0, 1.0);
+    vLocal = aLocal; vUv = aUv; vHalf = aHalf; vFill = aFill; vBorderColor = aBorderColor; vShape = aShape;
+    gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
 }
 )";
 
 // A rounded box by its signed distance; texture and fill multiply.
 const char* kFs = R"(
-in vec2 vLocal; in vec2 vUv;
-uniform vec4 uRect; uniform vec4 uFill; uniform float uRadius; uniform float uBorder; uniform vec4 uBorderColor;
-uniform float uShade; uniform sampler2D uTex;
+in vec2 vLocal; in vec2 vUv; in vec2 vHalf; in vec4 vFill; in vec4 vBorderColor; in vec3 vShape;
+uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-    vec2 halfSize = uRect.zw * 0.5;
-    float r = min(uRadius, min(halfSize.x, halfSize.y));
-    vec2 q = abs(vLocal) - halfSize + r;
+    float r = min(vShape.x, min(vHalf.x, vHalf.y));
+    vec2 q = abs(vLocal) - vHalf + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float inside = clamp(0.5 - d, 0.0, 1.0);
-    vec4 c = uFill * texture(uTex, vUv);
-    c.rgb *= 1.0 + uShade * (0.5 - vUv.y) * 2.0;
-    if (uBorder > 0.0) c = mix(c, uBorderColor, clamp(d + uBorder + 0.5, 0.0, 1.0));
+    vec4 c = vFill * texture(uTex, vUv);
+    c.rgb *= 1.0 + vShape.z * (0.5 - vUv.y) * 2.0;
+    if (vShape.y > 0.0) c = mix(c, vBorderColor, clamp(d + vShape.y + 0.5, 0.0, 1.0));
     fragColor = vec4(c.rgb, c.a * inside);
 }
 )";
+
+struct Attribute {
+    const char* name;
+    int size;
+};
+constexpr Attribute kAttributes[] = {{"aPos", 2},  {"aLocal", 2}, {"aUv", 2},   {"aHalf", 2},
+                                     {"aFill", 4}, {"aBorderColor", 4}, {"aShape", 3}};
 
 }  // namespace
 
 Draw2D::~Draw2D() {
     if (white_) glDeleteTextures(1, &white_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
 }
@@ -50,15 +58,23 @@ Draw2D::~Draw2D() {
 bool Draw2D::init(std::string& error) {
     program_ = buildProgram(kVs, kFs, error);
     if (!program_) return false;
-    rect_ = glGetUniformLocation(program_, "uRect");
     viewport_ = glGetUniformLocation(program_, "uViewport");
-    fill_ = glGetUniformLocation(program_, "uFill");
-    radius_ = glGetUniformLocation(program_, "uRadius");
-    border_ = glGetUniformLocation(program_, "uBorder");
-    borderColor_ = glGetUniformLocation(program_, "uBorderColor");
-    shade_ = glGetUniformLocation(program_, "uShade");
     tex_ = glGetUniformLocation(program_, "uTex");
     glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    std::size_t offset = 0;
+    for (const Attribute& a : kAttributes) {
+        const GLint at = glGetAttribLocation(program_, a.name);
+        if (at >= 0) {
+            glEnableVertexAttribArray(static_cast<GLuint>(at));
+            glVertexAttribPointer(static_cast<GLuint>(at), a.size, GL_FLOAT, GL_FALSE,
+                                  kFloatsPerVertex * sizeof(float), reinterpret_cast<const void*>(offset));
+        }
+        offset += static_cast<std::size_t>(a.size) * sizeof(float);
+    }
+    glBindVertexArray(0);
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -70,32 +86,51 @@ bool Draw2D::init(std::string& error) {
 
 void Draw2D::begin(PixelSize viewport) {
     view_ = viewport;
+    calls_ = 0;
+    vertices_.clear();
+    batchTexture_ = 0;
+}
+
+void Draw2D::quad(PxRect r, GLuint texture, const BoxStyle& s) {
+    if (texture != batchTexture_) flush();
+    batchTexture_ = texture;
+    const float hw = r.w * 0.5f, hh = r.h * 0.5f;
+    const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (const auto& c : corners) {
+        const float v[kFloatsPerVertex] = {r.x + c[0] * r.w, r.y + c[1] * r.h,
+                                           (c[0] - 0.5f) * r.w, (c[1] - 0.5f) * r.h,
+                                           c[0], c[1], hw, hh,
+                                           s.fill.r, s.fill.g, s.fill.b, s.fill.a,
+                                           s.borderColor.r, s.borderColor.g, s.borderColor.b, s.borderColor.a,
+                                           s.radius, s.border, s.shade};
+        vertices_.insert(vertices_.end(), std::begin(v), std::end(v));
+    }
+}
+
+void Draw2D::flush() {
+    if (vertices_.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, viewport.w, viewport.h);
+    glViewport(0, 0, view_.w, view_.h);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program_);
-    glUniform2f(viewport_, static_cast<float>(viewport.w), static_cast<float>(viewport.h));
+    glUniform2f(viewport_, static_cast<float>(view_.w), static_cast<float>(view_.h));
     glUniform1i(tex_, 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBindVertexArray(vao_);
-}
-
-void Draw2D::quad(PxRect r) {
-    glUniform4f(rect_, r.x, r.y, r.w, r.h);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
+    ++calls_;
+    vertices_.clear();
 }
 
 void Draw2D::box(PxRect r, const BoxStyle& s) {
     if (r.w <= 0 || r.h <= 0 || (s.fill.a <= 0.f && s.border <= 0.f)) return;
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glUniform4f(fill_, s.fill.r, s.fill.g, s.fill.b, s.fill.a);
-    glUniform1f(radius_, s.radius);
-    glUniform1f(border_, s.border);
-    glUniform4f(borderColor_, s.borderColor.r, s.borderColor.g, s.borderColor.b, s.borderColor.a);
-    glUniform1f(shade_, s.shade);
-    quad(r);
+    quad(r, white_, s);
 }
 
 void Draw2D::circle(Vec2 c, float radius, Vec4 fill, float border, Vec4 borderColor) {
@@ -103,15 +138,12 @@ void Draw2D::circle(Vec2 c, float radius, Vec4 fill, float border, Vec4 borderCo
 }
 
 void Draw2D::image(PxRect r, GLuint texture, Vec4 tint) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4f(fill_, tint.r, tint.g, tint.b, tint.a);
-    glUniform1f(radius_, 0.f);
-    glUniform1f(border_, 0.f);
-    glUniform1f(shade_, 0.f);
-    quad(r);
+    if (r.w <= 0 || r.h <= 0 || !texture) return;
+    quad(r, texture, BoxStyle{tint, 0.f, 0.f, {}, 0.f});
 }
 
 void Draw2D::end() {
+    flush();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Flat drawing in window pixels (origin top left): rounded rectangles with
-// an optional border, circles, and textured quads (text).
+// an optional border, circles, and textured quads (text). Quads are kept in
+// one vertex buffer and drawn together until the texture changes, so a whole
+// screen of widgets costs a handful of draw calls.
 
 #include <string>
+#include <vector>
 
 #include "frontend/Gl.h"
 #include "frontend/Window.h"
@@ -34,13 +37,18 @@ public:
     // A texture whose colour is multiplied by `tint`.
     void image(PxRect r, GLuint texture, Vec4 tint);
     void end();
+    // Draw calls since begin (for the renderer's benchmark).
+    int drawCalls() const { return calls_; }
 
 private:
-    void quad(PxRect r);
-    GLuint program_ = 0, vao_ = 0, white_ = 0;
-    GLint rect_ = -1, viewport_ = -1, fill_ = -1, radius_ = -1, border_ = -1, borderColor_ = -1, shade_ = -1,
-          tex_ = -1;
+    void quad(PxRect r, GLuint texture, const BoxStyle& style);
+    void flush();
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+    GLint viewport_ = -1, tex_ = -1;
     PixelSize view_;
+    std::vector<float> vertices_;
+    GLuint batchTexture_ = 0;
+    int calls_ = 0;
 };
 
 }  // namespace dl::fe

@@ -65,9 +65,15 @@ TTF_Font* TextCache::font(int size, bool bold) {
     return it->second;
 }
 
+// Measuring shapes the text, so widths are remembered: the UI measures the
+// same labels every frame to fit them in their boxes.
 int TextCache::width(const std::string& text, int size, bool bold) {
+    auto key = std::make_tuple(text, size, bold);
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
     int w = 0, h = 0;
     if (TTF_Font* f = font(size, bold)) TTF_SizeUTF8(f, text.c_str(), &w, &h);
+    if (widths_.size() >= kMaxWidths) widths_.clear();  // a clock's labels keep changing
+    widths_.emplace(std::move(key), w);
     return w;
 }
 

@@ -42,6 +42,8 @@ private:
     std::string regular_, bold_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, int, int, bool>, Entry> entries_;
+    static constexpr std::size_t kMaxWidths = 4096;
+    std::map<std::tuple<std::string, int, bool>, int> widths_;
     std::uint64_t frame_ = 0;
     bool ttfOpened_ = false;
 };
