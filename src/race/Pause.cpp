@@ -1,6 +1,8 @@
 #include "race/Pause.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <fmt/format.h>
 
 #include "data/Coins.h"
@@ -145,7 +147,12 @@ void Pause::UpdateLevelTimer(float t) {
         if (timer) timer->text = "00:00";
         return;
     }
-    if (timer) timer->text = fmt::format("{:02}:{:02}", minutes, seconds);
+    if (!timer) return;
+    // The label changes once a second; building the same text every frame is waste.
+    char clock[16];
+    const auto out = fmt::format_to_n(clock, sizeof clock, "{:02}:{:02}", minutes, seconds);
+    const std::string_view shown(clock, std::min(out.size, sizeof clock));
+    if (timer->text != shown) timer->text = shown;
 }
 
 // --- settling ---

@@ -94,7 +94,13 @@ void finishRaceHud(Scene& s, Pause& p, RaceHud&) {
 }
 
 void CoinCounter::update() {
-    if (label) label->text = std::to_string(prefs().getInt(keys::coins));
+    if (!label) return;
+    // The text only changes with the balance (or when something else wrote over it).
+    const int coins = prefs().getInt(keys::coins);
+    if (coins == shownCoins_ && label->text == shownText_) return;
+    shownCoins_ = coins;
+    shownText_ = std::to_string(coins);
+    label->text = shownText_;
 }
 
 }  // namespace dl

@@ -34,6 +34,10 @@ public:
     Text* label = nullptr;
     void update() override;
     void fields(Fields& f) override { f("label", label); }
+
+private:
+    int shownCoins_ = 0;
+    std::string shownText_;
 };
 
 }  // namespace dl

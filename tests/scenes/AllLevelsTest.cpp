@@ -85,7 +85,9 @@ TEST(AllLevels, EveryLevelEndsAsItsModeSays) {
             }
         std::sort(places.begin(), places.end());
         for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i], static_cast<int>(i) + 1);
-        if (mode != RaceMode::Elimination) EXPECT_GT(o.results[0].second, 0.f);  // the player finished
+        if (mode != RaceMode::Elimination) {
+            EXPECT_GT(o.results[0].second, 0.f);  // the player finished
+        }
     }
 }
 

@@ -18,6 +18,12 @@ bool GameObject::activeInHierarchy() const {
     return active;
 }
 
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    tag_ = std::move(t);
+    scene_.touch();
+}
+
 void GameObject::setActive(bool on) {
     if (active_ == on || destroyed_) return;
     const bool was = activeInHierarchy();

@@ -27,7 +27,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);  // tag lookups cached by scene version see the change
     int layer() const { return layer_; }
     void setLayer(int l) { layer_ = l; }
 

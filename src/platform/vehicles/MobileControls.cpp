@@ -26,10 +26,14 @@ Operations MobileControls::operations() const {
 // --- driving the player's vehicle ---
 
 VehicleController* MobileControls::playerVehicle() const {
+    if (foundAt_ == scene().version()) return found_;
+    foundAt_ = scene().version();
+    found_ = nullptr;
     GameObject* player = scene().findWithTag("Player");
     if (!player) return nullptr;
     if (auto* autopilot = player->getComponent<AiDriver>(); autopilot && autopilot->enabled()) return nullptr;
-    return player->getComponent<VehicleController>();
+    found_ = player->getComponent<VehicleController>();
+    return found_;
 }
 
 void MobileControls::update() {

@@ -48,6 +48,11 @@ public:
 
 private:
     VehicleController* playerVehicle() const;
+    // The player's vehicle as last found, good while the scene's version (what
+    // is active, enabled, present or tagged) stays the same: the lookup scans
+    // every object, and it is asked every frame.
+    mutable std::uint64_t foundAt_ = ~std::uint64_t{0};
+    mutable VehicleController* found_ = nullptr;
     float schemeSteer() const;
     float schemeThrottle() const;
     float schemeBrake() const;
