@@ -1,6 +1,8 @@
 #include "opponents/Ostrel_AI.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/nav/NavAgent.h"
@@ -107,21 +109,34 @@ float Ostrel_AI::lengthOf(RayReach reach) const {
 
 void Ostrel_AI::FixedRaycasts() {
     const Vec3 from = pivot();
-    const Vec3 up = transform().up();
     const Vec3 forward = transform().forward();
+    // Turning forward about up by a ray's angle; the two are at right angles,
+    // so the turn is cos·forward + sin·(up × forward).
+    const Vec3 right = glm::cross(transform().up(), forward);
+    static const auto turns = [] {
+        std::array<Vec2, kObstacleRays.size()> cs;
+        for (std::size_t k = 0; k < cs.size(); ++k) {
+            const float a = glm::radians(kObstacleRays[k].angleDegrees);
+            cs[k] = {std::cos(a), std::sin(a)};
+        }
+        return cs;
+    }();
 
     std::array<Vec3, kObstacleRays.size()> dirs;
     std::array<RayReading, kObstacleRays.size()> readings;
     for (std::size_t k = 0; k < kObstacleRays.size(); ++k) {
-        dirs[k] = glm::angleAxis(glm::radians(kObstacleRays[k].angleDegrees), up) * forward;
+        dirs[k] = turns[k].x * forward + turns[k].y * right;
         readings[k].length = lengthOf(kObstacleRays[k].reach);
         engine().drawDebugLine(from, from + dirs[k] * readings[k].length, kRayColor);
     }
+    std::array<float, kObstacleRays.size()> lengths;
+    for (std::size_t k = 0; k < kObstacleRays.size(); ++k) lengths[k] = std::max(readings[k].length, 0.f);
+    std::array<std::optional<RayHit>, kObstacleRays.size()> hits;
+    raycastFan(engine(), from, dirs, lengths, static_cast<LayerMask>(obstacleLayers), hits);
     for (std::size_t k = 0; k < kObstacleRays.size(); ++k) {
         RayReading& r = readings[k];
-        if (r.length <= 0.f) continue;
-        const auto hit = raycast(engine(), from, dirs[k], r.length, static_cast<LayerMask>(obstacleLayers));
-        if (!countsAsObstacle(hit, gameObject())) continue;
+        const auto& hit = hits[k];
+        if (r.length <= 0.f || !countsAsObstacle(hit, gameObject())) continue;
         r.hitDistance = hit->distance;
         engine().drawDebugLine(from, from + dirs[k] * r.length, kHitColor);
     }

@@ -186,10 +186,65 @@ TEST(PhysicsWorldTest, RaycastFindsTheFirstColliderAllowedByTheMask) {
     }
 }
 
+// A fan of rays answers ray by ray what single casts answer, over a mesh
+// wall, boxes, a trigger and a moving body, for several masks, with rays that
+// are no rays and more rays than the fan holds at once.
+TEST(PhysicsWorldTest, RayFanAnswersAsSingleRaysDo) {
+    PhysicsBench bench;
+    bench.load("Fan", [&](Scene& s) {
+        GameObject* wall = s.createObject("MeshWall");
+        wall->setLayer(layers::Wall);
+        auto* mesh = wall->addComponent<Collider>();
+        mesh->shape = ShapeKind::Mesh;
+        mesh->vertices = {{-30.f, -1.f, 12.f}, {30.f, -1.f, 12.f}, {30.f, 6.f, 14.f}, {-30.f, 6.f, 14.f}};
+        mesh->indices = {0, 1, 2, 0, 2, 3};
+        test::box(s, "Wall", {-8.f, 1.f, 0.f}, {1.f, 4.f, 20.f}, layers::Wall);
+        test::triggerBox(s, "Coin", {2.f, 1.f, 5.f}, {2.f, 2.f, 2.f});
+        test::box(s, "Crate", {7.f, 1.f, 3.f}, {1.f, 1.f, 1.f}, layers::Prop);
+        test::dynamicBox(s, "Falling", {0.f, 3.f, 8.f}, {2.f, 2.f, 2.f});
+    });
+    bench.steps(3);  // the moving body has moved since it was made
+    const Vec3 origin{0.f, 1.f, 0.f};
+    std::vector<Vec3> dirs;
+    std::vector<float> lengths;
+    for (int k = 0; k < 20; ++k) {
+        const float a = glm::radians(static_cast<float>(k) * 18.f);
+        dirs.push_back({std::sin(a), k % 3 == 0 ? 0.1f : 0.f, std::cos(a)});
+        lengths.push_back(k % 5 == 4 ? 4.f : 25.f);
+    }
+    dirs[6] = Vec3{0.f};  // no direction
+    lengths[7] = 0.f;     // no length
+    for (LayerMask mask : {kAllLayers, layerBit(layers::Wall), layerBit(layers::Wall) | layerBit(layers::Prop),
+                           layerBit(layers::Road)}) {
+        std::vector<std::optional<RayHit>> fan(dirs.size(), RayHit{});
+        raycastFan(*bench.engine, origin, dirs, lengths, mask, fan);
+        int hits = 0;
+        for (std::size_t k = 0; k < dirs.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "mask " << mask << ", ray " << k);
+            const auto one = raycast(*bench.engine, origin, dirs[k], lengths[k], mask);
+            ASSERT_EQ(fan[k].has_value(), one.has_value());
+            if (!one) continue;
+            ++hits;
+            EXPECT_EQ(fan[k]->collider, one->collider);
+            EXPECT_EQ(fan[k]->distance, one->distance);
+            EXPECT_EQ(fan[k]->isTrigger, one->isTrigger);
+            EXPECT_EQ(fan[k]->normal, one->normal);
+        }
+        if (mask != layerBit(layers::Road)) {
+            EXPECT_GT(hits, 3);  // the case must see something
+        }
+    }
+}
+
 TEST(PhysicsWorldTest, RaycastWithoutAPhysicsWorldFindsNothing) {
     test::Bench bench;
     bench.load("Bare", [](Scene& s) { test::box(s, "Wall", {0.f, 0.f, 5.f}, {4.f, 4.f, 1.f}); });
     EXPECT_FALSE(raycast(*bench.engine, {0.f, 0.f, 0.f}, kForward, 50.f).has_value());
+    const Vec3 dirs[] = {kForward, kRight};
+    const float lengths[] = {50.f, 50.f};
+    std::optional<RayHit> fan[2] = {RayHit{}, RayHit{}};
+    raycastFan(*bench.engine, {0.f, 0.f, 0.f}, dirs, lengths, kAllLayers, fan);
+    EXPECT_FALSE(fan[0] || fan[1]);
 }
 
 // Two runs of the same scene end bit for bit the same.

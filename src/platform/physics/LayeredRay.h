@@ -12,6 +12,8 @@ namespace dl {
 struct LayeredRay : btCollisionWorld::RayResultCallback {
     LayeredRay(const btVector3& from, const btVector3& to, const RayQuery& query);
 
+    // Whether the query looks at this object at all (its layer, trigger flag, exclusion).
+    static bool admits(const btCollisionObject* object, const RayQuery& query);
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -99,6 +100,11 @@ struct RayHit {
 // The first collider along the ray (trigger volumes included), or nothing.
 std::optional<RayHit> raycast(Engine& engine, Vec3 origin, Vec3 direction, float maxDistance,
                               LayerMask mask = kAllLayers);
+
+// Several rays from one origin at once, cheaper than one call each: out[k]
+// is what raycast gives for directions[k] and maxDistances[k].
+void raycastFan(Engine& engine, Vec3 origin, std::span<const Vec3> directions, std::span<const float> maxDistances,
+                LayerMask mask, std::span<std::optional<RayHit>> out);
 
 // The topmost parent of an object (itself when it has none).
 GameObject* rootOf(GameObject* o);

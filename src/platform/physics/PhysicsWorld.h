@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <set>
 #include <utility>
 #include <vector>
@@ -58,6 +59,11 @@ public:
     std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                   LayerMask mask = kAllLayers);
     std::optional<RayHit> castRay(Vec3 from, Vec3 to, const RayQuery& query);
+    // Several rays from one origin: out[k] is raycast(origin, directions[k],
+    // maxDistances[k], mask). The broadphase is asked once for all of them.
+    static constexpr std::size_t kMaxFanRays = 16;
+    void raycastFan(Vec3 origin, std::span<const Vec3> directions, std::span<const float> maxDistances,
+                    LayerMask mask, std::span<std::optional<RayHit>> out);
 
     // The layer collision matrix: every pair of layers collides unless told
     // otherwise. Set it up before bodies meet; pairs already touching keep on.
@@ -118,6 +124,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btGhostPairCallback> ghostPairs_;
+    std::vector<btCollisionObject*> fanCandidates_;  // raycastFan's scratch, kept to spare allocations
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     Scene* scene_ = nullptr;

@@ -3,7 +3,10 @@
 
 #include "platform/physics/LayeredRay.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/BulletMath.h"
 
@@ -12,12 +15,15 @@ namespace dl {
 LayeredRay::LayeredRay(const btVector3& from, const btVector3& to, const RayQuery& query)
     : from_(from), to_(to), query_(query) {}
 
-bool LayeredRay::needsCollision(btBroadphaseProxy* proxy) const {
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+bool LayeredRay::admits(const btCollisionObject* object, const RayQuery& query) {
     const BodyRecord* rec = recordOf(object);
-    if (!rec || object == query_.exclude) return false;
-    if (rec->kind == BodyKind::Trigger && !query_.triggers) return false;
-    return (rec->layers & query_.mask) != 0;
+    if (!rec || object == query.exclude) return false;
+    if (rec->kind == BodyKind::Trigger && !query.triggers) return false;
+    return (rec->layers & query.mask) != 0;
+}
+
+bool LayeredRay::needsCollision(btBroadphaseProxy* proxy) const {
+    return admits(static_cast<const btCollisionObject*>(proxy->m_clientObject), query_);
 }
 
 btScalar LayeredRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
@@ -38,10 +44,9 @@ btScalar LayeredRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool n
     return r.m_hitFraction;
 }
 
-std::optional<RayHit> PhysicsWorld::castRay(Vec3 from, Vec3 to, const RayQuery& query) {
-    syncIfStale();
-    LayeredRay ray(bt::vec(from), bt::vec(to), query);
-    world_->rayTest(ray.from(), ray.to(), ray);
+namespace {
+
+std::optional<RayHit> hitOf(const LayeredRay& ray, Vec3 from, Vec3 to) {
     if (!ray.collider) return std::nullopt;
     RayHit hit;
     hit.collider = &ray.collider->gameObject();
@@ -53,17 +58,101 @@ std::optional<RayHit> PhysicsWorld::castRay(Vec3 from, Vec3 to, const RayQuery& 
     return hit;
 }
 
-std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
+// A ray's far end, or nothing when the ray is no ray (no length, no direction).
+std::optional<Vec3> endOf(Vec3 origin, Vec3 direction, float maxDistance) {
     const float length = glm::length(direction);
     if (!(maxDistance > 0.f) || !std::isfinite(maxDistance) || !(length > 1e-6f) || !std::isfinite(length))
         return std::nullopt;
-    return castRay(origin, origin + direction / length * maxDistance, RayQuery{mask, true, nullptr});
+    return origin + direction / length * maxDistance;
+}
+
+// The broadphase entries inside a box that a query admits.
+struct Candidates : btBroadphaseAabbCallback {
+    Candidates(const RayQuery& q, std::vector<btCollisionObject*>& into) : query(q), found(into) {
+        found.clear();
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (LayeredRay::admits(object, query)) found.push_back(object);
+        return true;
+    }
+    const RayQuery& query;
+    std::vector<btCollisionObject*>& found;
+};
+
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld::castRay(Vec3 from, Vec3 to, const RayQuery& query) {
+    syncIfStale();
+    LayeredRay ray(bt::vec(from), bt::vec(to), query);
+    world_->rayTest(ray.from(), ray.to(), ray);
+    return hitOf(ray, from, to);
+}
+
+// What Bullet's own ray test does per ray (walk the broadphase, test each
+// admitted body whose box the ray crosses, keep the nearest hit), with the
+// walk done once for the box round every ray of the fan.
+void PhysicsWorld::raycastFan(Vec3 origin, std::span<const Vec3> directions, std::span<const float> maxDistances,
+                              LayerMask mask, std::span<std::optional<RayHit>> out) {
+    const std::size_t n = std::min({directions.size(), maxDistances.size(), out.size()});
+    std::fill(out.begin(), out.end(), std::nullopt);
+    syncIfStale();
+    std::array<std::optional<Vec3>, kMaxFanRays> ends;
+    Vec3 low = origin, high = origin;
+    for (std::size_t k = 0; k < n && k < kMaxFanRays; ++k) {
+        ends[k] = endOf(origin, directions[k], maxDistances[k]);
+        if (!ends[k]) continue;
+        low = glm::min(low, *ends[k]);
+        high = glm::max(high, *ends[k]);
+    }
+    const RayQuery query{mask, true, nullptr};
+    Candidates near(query, fanCandidates_);
+    broadphase_->aabbTest(bt::vec(low), bt::vec(high), near);
+
+    btTransform fromT;
+    fromT.setIdentity();
+    fromT.setOrigin(bt::vec(origin));
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k >= kMaxFanRays) {  // past the fan's room: one ray at a time
+            out[k] = raycast(origin, directions[k], maxDistances[k], mask);
+            continue;
+        }
+        if (!ends[k]) continue;
+        LayeredRay ray(bt::vec(origin), bt::vec(*ends[k]), query);
+        btTransform toT = fromT;
+        toT.setOrigin(ray.to());
+        for (btCollisionObject* object : near.found) {
+            if (ray.m_closestHitFraction == 0.f) break;
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            btScalar reach = ray.m_closestHitFraction;
+            btVector3 normal;
+            if (!btRayAabb(ray.from(), ray.to(), proxy->m_aabbMin, proxy->m_aabbMax, reach, normal)) continue;
+            btCollisionWorld::rayTestSingle(fromT, toT, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), ray);
+        }
+        out[k] = hitOf(ray, origin, *ends[k]);
+    }
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
+    const auto end = endOf(origin, direction, maxDistance);
+    if (!end) return std::nullopt;
+    return castRay(origin, *end, RayQuery{mask, true, nullptr});
 }
 
 std::optional<RayHit> raycast(Engine& engine, Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask) {
     PhysicsWorld* world = physicsWorldOf(engine);
     if (!world) return std::nullopt;
     return world->raycast(origin, direction, maxDistance, mask);
+}
+
+void raycastFan(Engine& engine, Vec3 origin, std::span<const Vec3> directions, std::span<const float> maxDistances,
+                LayerMask mask, std::span<std::optional<RayHit>> out) {
+    if (PhysicsWorld* world = physicsWorldOf(engine)) {
+        world->raycastFan(origin, directions, maxDistances, mask, out);
+        return;
+    }
+    std::fill(out.begin(), out.end(), std::nullopt);
 }
 
 GameObject* rootOf(GameObject* o) {
