@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
     app.add_option("--after", fe.after, "with --screenshot: seconds of game time before it is taken")
         ->check(CLI::Range(0.0, 3600.0));
     app.add_option("--click", fe.clicks, "click this button by name (repeatable), one every half second");
+    app.add_option("--play", fe.play, "play this script of taps and keys as a person would (docs/frontend.md)")
+        ->check(CLI::ExistingFile);
     int quality = -1;
     app.add_option("--quality", quality, "graphics quality, 0 (Too Low) to 4 (Ultra), stored as the settings do")
         ->check(CLI::Range(0, 4));

@@ -45,8 +45,7 @@ void AdOverlay::draw(Ui& ui, const LocalAdMediation& ads) const {
 bool AdOverlay::pointerDown(Ui& ui, LocalAdMediation& ads, Vec2 px) const {
     const LocalAdState& s = ads.state();
     if (s.open) {
-        const bool waiting = *s.open != AdKind::Rewarded && s.openRemaining > 0.0;
-        if (!waiting && ui.layout().toPx(closeRect()).contains(px)) ads.close();
+        if (closable(ads) && ui.layout().toPx(closeRect()).contains(px)) ads.close();
         return true;
     }
     return s.bannerShown && ui.layout().toPx(bannerRect(s.bannerAlignment)).contains(px);

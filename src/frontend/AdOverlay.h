@@ -18,8 +18,13 @@ public:
     // True when the pointer hit the overlay (a full-screen ad takes every press).
     bool pointerDown(Ui& ui, LocalAdMediation& ads, Vec2 px) const;
     static bool fullScreen(const LocalAdMediation& ads) { return ads.state().open.has_value(); }
-
-private:
+    // Whether the full-screen ad on show takes a press of its close button
+    // (an interstitial counts down first; a rewarded ad can always be closed).
+    static bool closable(const LocalAdMediation& ads) {
+        const LocalAdState& s = ads.state();
+        return s.open && (*s.open == AdKind::Rewarded || s.openRemaining <= 0.0);
+    }
+    // The full-screen ad's close button, on the reference canvas.
     static UiRect closeRect() { return {1140, 30, 110, 56}; }
 };
 

@@ -10,6 +10,7 @@
 #include "frontend/DriveControls.h"
 #include "frontend/FrameStats.h"
 #include "frontend/KeyMap.h"
+#include "frontend/Play.h"
 #include "frontend/Png.h"
 #include "frontend/Ui.h"
 #include "frontend/Window.h"
@@ -38,7 +39,8 @@ double msSince(Clock::time_point t) {
 //      keys (or to the focused text field); pointers to a full-screen ad
 //      first, then the driving controls, then the scene's widgets;
 //      game controllers to the driving controls;
-//   2. scripted clicks that are due (screenshots);
+//   2. scripted clicks that are due (screenshots), and the play script's
+//      taps and keys, pushed as SDL events for the next frame's step 1;
 //   3. the driving controls write the race's virtual controls;
 //   4. the engine's frame: scripts, physics, delayed calls, scene loads;
 //   5. the sound follows the scene;
@@ -50,6 +52,10 @@ public:
         : e_(engine), o_(options), window_(window) {}
 
     bool init(std::string& error) {
+        if (!o_.play.empty()) {
+            player_ = ScriptedPlayer::load(o_.play, error);
+            if (!player_) return false;
+        }
         if (!world_.init(error) || !ui_.init(error)) return false;
         std::string audioError;
         if (!audio_.open(audioError)) e_.log().warning("no sound: " + audioError + "; the game runs silent");
@@ -63,17 +69,21 @@ public:
             const Clock::time_point start = Clock::now();
             float dt = static_cast<float>(std::chrono::duration<double>(start - last).count());
             last = start;
-            if (shooting()) dt = kShotFrame;
+            if (shooting() || player_) dt = kShotFrame;
             pollEvents();
             if (done_) break;
             runClicks();
+            if (int code = 0; player_ && played_ > 0.0 && !play(code)) return code;
             if (Scene* s = e_.scene()) drive_.update(*s);
             e_.frame(std::min(dt, kLongestFrame));
             played_ += dt;
             audio_.update(e_, dt);
             draw();
+            if (player_)
+                if (auto file = player_->takeShot())
+                    if (const int code = shoot(*file); code != 0) return code;
             if (e_.quitRequested()) done_ = true;
-            if (shooting() && played_ >= o_.after) return shoot();
+            if (shooting() && played_ >= o_.after) return shoot(o_.screenshot);
             if (o_.frameStats) stats_.add(msSince(start));
             window_.swap();
         }
@@ -83,6 +93,22 @@ public:
 
 private:
     bool shooting() const { return !o_.screenshot.empty(); }
+
+    // The play script's frame. False when the run ends here, with `code`.
+    bool play(int& code) {
+        switch (player_->step(e_, ui_, window_, played_)) {
+            case ScriptedPlayer::Status::Running: return true;
+            case ScriptedPlayer::Status::Done:
+                std::printf("play: done after %.1f s of game time in \"%s\"\n", played_,
+                            e_.scene() ? e_.scene()->name().c_str() : "");
+                code = 0;
+                return false;
+            case ScriptedPlayer::Status::Failed: break;
+        }
+        std::fprintf(stderr, "dustline: %s\n", player_->failure().c_str());
+        code = 1;
+        return false;
+    }
 
     Vec2 toPixels(float x, float y) const {
         const PixelSize d = window_.drawable(), l = window_.logical();
@@ -200,7 +226,7 @@ private:
     }
 
     // Reads the frame just drawn (before the swap), rows flipped to top first.
-    int shoot() {
+    int shoot(const std::string& file) {
         const PixelSize size = window_.drawable();
         RgbaImage img;
         img.width = size.w;
@@ -215,12 +241,11 @@ private:
             std::copy_n(raw.data() + static_cast<std::size_t>(size.h - 1 - y) * row, row,
                         img.pixels.data() + static_cast<std::size_t>(y) * row);
         std::string error;
-        if (!writePng(o_.screenshot, img, error)) {
-            std::fprintf(stderr, "dustline: could not write the screenshot %s: %s\n", o_.screenshot.c_str(),
-                         error.c_str());
+        if (!writePng(file, img, error)) {
+            std::fprintf(stderr, "dustline: could not write the screenshot %s: %s\n", file.c_str(), error.c_str());
             return 1;
         }
-        std::printf("screenshot %s (%dx%d) after %.1f s\n", o_.screenshot.c_str(), size.w, size.h, played_);
+        std::printf("screenshot %s (%dx%d) after %.1f s\n", file.c_str(), size.w, size.h, played_);
         return 0;
     }
 
@@ -233,6 +258,7 @@ private:
     DriveControls drive_;
     AudioOut audio_;
     FrameStats stats_;
+    std::optional<ScriptedPlayer> player_;
     std::optional<std::int64_t> uiPointer_;
     std::size_t nextClick_ = 0;
     double played_ = 0.0;

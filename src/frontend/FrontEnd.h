@@ -24,6 +24,9 @@ struct FrontEndOptions {
     // person would: how a screenshot reaches the garage or an ad. The name
     // "CloseAd" closes the full-screen ad on show.
     std::vector<std::string> clicks;
+    // A script played as a person would, with taps and keys (see Play.h); the
+    // game ends when it does, with 1 when a line's wait ran out.
+    std::string play;
     bool frameStats = false;  // frame-time percentiles on exit
     bool fullscreen = false;
 };

@@ -46,6 +46,10 @@ public:
     void backspace(Scene& scene);
     void endEdit(Scene& scene);
 
+    // The widget a press at `px` would reach: the top-most one there, when it
+    // takes presses (a scripted player waits for its target to be this).
+    Widget* widgetAt(Scene& scene, Vec2 px) const { return hit(scene, px); }
+
     // For the other overlays (ads, driving controls).
     Draw2D& draw() { return draw_; }
     const UiLayout& layout() const { return layout_; }

@@ -1,0 +1,110 @@
+// The game played in its window as a person plays it, by `dustline --play`:
+// mouse presses at the buttons on screen and the arrow keys, from the first
+// start to the results and back to the menu.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "data/Keys.h"
+#include "frontend/Png.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace dl::fe {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("dustline-play-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Played {
+    int exit = -1;
+    std::string out, err;
+    fs::path data;
+};
+
+// Plays `script` (a file's text) from a fresh data folder, in the scratch folder.
+Played play(const std::string& name, const std::string& script, const std::string& args = "") {
+    const fs::path file = scratch(name + ".play");
+    std::ofstream(file) << script;
+    Played r;
+    r.data = scratch(name + "-data");
+    fs::remove_all(r.data);
+    const fs::path out = scratch(name + ".out"), err = scratch(name + ".err");
+    const std::string cmd = "cd " + scratch("").string() + " && " + DUSTLINE_EXE + " --data-dir " +
+                            r.data.string() +  " --play " + file.string() + " " + args + " > " + out.string() + " 2> " +
+                            err.string();
+    const int status = std::system(cmd.c_str());
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+TEST(PlayTest, APersonFinishesTheFirstRoundWithTheMouseAndTheArrowKeys) {
+    // A window smaller than the 1280x720 layout, so every press goes through the scaling.
+    const Played r = play("first-round", slurp(fs::path(DUSTLINE_SOURCE_DIR) / "tests/frontend/play/first-round.play"),
+                          "--size 960");
+    ASSERT_EQ(r.exit, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("play: done"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("in \"Menu\""), std::string::npos) << r.out;
+
+    // The race was run by the keys: the bike finished, and the results paid out.
+    auto store = PreferenceStore::open(r.data);
+    EXPECT_GE(store->getInt(keys::PlayerPosition), 1);
+    EXPECT_GT(store->getFloat(keys::playertime), 20.f);
+    EXPECT_GT(store->getInt(keys::coins), 0);
+
+    RgbaImage shot;
+    std::string error;
+    ASSERT_TRUE(readPng(scratch("results.png").string(), shot, error)) << error;
+    EXPECT_EQ(shot.width, 960);
+}
+
+// A press reaches what a person's would: not a button under a dialog, and
+// a wait that runs out ends the run with the line and what was missing.
+TEST(PlayTest, ATapOnACoveredButtonWaitsAndFailsNamingIt) {
+    const Played r = play("covered", "tap PlayBtn 1\n");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("play line 1 (tap PlayBtn): PlayBtn was not there to tap within 1 s"), std::string::npos)
+        << r.err;
+}
+
+TEST(PlayTest, ABadScriptIsRefusedNamingTheLine) {
+    const struct {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"wait 1\njump 3\n", "line 2: unknown command \"jump\""},
+        {"# fine\nhold f 2\n", "line 2: no key named \"f\""},
+        {"wait soon\n", "line 1: cannot read \"wait soon\""},
+        {"tap\n", "line 1: cannot read \"tap\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Played r = play("bad", c.script);
+        EXPECT_NE(r.exit, 0);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace dl::fe
