@@ -126,6 +126,9 @@ private:
         drive_.handleEvent(ev);
         switch (ev.type) {
             case SDL_QUIT: done_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pauseRace();
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: key(ev.key, ev.type == SDL_KEYDOWN); break;
             case SDL_TEXTINPUT:
@@ -169,6 +172,18 @@ private:
     }
 
     LocalAdMediation* ads() const { return e_.service<LocalAdMediation>(); }
+
+    // A race does not run on while the player is in another window: losing
+    // the focus presses the race's pause button, as the player would. (SDL
+    // lets go of the held keys by itself.)
+    void pauseRace() {
+        Scene* s = e_.scene();
+        if (!s) return;
+        GameObject* o = s->findByName("PauseBtn");
+        auto* b = o && o->activeInHierarchy() ? o->getComponent<Button>() : nullptr;
+        GameObject* panel = s->findByName("PauseSetting");
+        if (b && b->interactable && !(panel && panel->activeInHierarchy())) b->click();
+    }
 
     void down(Vec2 px, std::int64_t pointer) {
         Scene* s = e_.scene();

@@ -42,6 +42,7 @@ std::optional<Takes> takesOf(const std::string& verb) {
     if (verb == "hold") return Takes::WordThenNumber;
     if (verb == "wait") return Takes::Number;
     if (verb == "drive") return Takes::MaybeNumber;
+    if (verb == "blur") return Takes::Nothing;
     return std::nullopt;
 }
 
@@ -219,6 +220,13 @@ bool ScriptedPlayer::run(const PlayLine& line, Engine& engine, const Ui& ui, con
         if (o && o->activeInHierarchy()) return true;
         if (waited > line.seconds) fail(line, line.arg + " was not shown", engine);
         return false;
+    }
+    if (line.verb == "blur") {  // the player switches to another window
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+        return true;
     }
     if (line.verb == "shot") {
         shot_ = line.arg;

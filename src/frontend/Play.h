@@ -18,6 +18,7 @@
 //   shown NAME [SECONDS]   waits until the object NAME is active (10 s by default)
 //   drive [SECONDS]        races with the arrow keys until the race scene ends
 //                          (180 s by default)
+//   blur                   the window loses the focus (the player looks away)
 //   shot FILE              a PNG of the next frame drawn
 // Keys: up, down, left, right, w, a, s, d, space, shift, escape, return.
 // A wait that runs out fails the run, naming the line and what was missing.
