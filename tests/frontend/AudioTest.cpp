@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <unistd.h>
 
@@ -329,24 +331,32 @@ TEST_F(AudioTest, DiskDeviceRecordsTheMix) {
     auto out = std::make_unique<AudioOut>();
     std::string error;
     if (!out->open(error)) GTEST_SKIP() << "no disk audio device: " << error;
-    // The disk device writes in real time; wait, within a bound, for a
-    // quarter of a second of sound.
-    constexpr std::uintmax_t kWanted = AudioOut::kRate / 4 * 2 * sizeof(float);
-    std::error_code ec;
-    for (int i = 0; i < 500 && std::filesystem::file_size(file, ec) < kWanted; ++i) {
+    // The disk device writes in real time from the moment it opens, silence
+    // until the first update hands it a voice (later on a slow or loaded
+    // machine). Wait, within a bound, for a quarter of a second of sound.
+    constexpr std::size_t kWanted = AudioOut::kRate / 4 * 2 * sizeof(float);
+    auto recorded = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // From the first sound on: how many bytes there are, and how many are not silence.
+    auto sound = [](const std::vector<char>& bytes) {
+        const auto first = std::find_if(bytes.begin(), bytes.end(), [](char b) { return b != 0; });
+        const auto span = static_cast<std::size_t>(bytes.end() - first);
+        return std::pair{span, static_cast<std::size_t>(std::count_if(first, bytes.end(), [](char b) { return b != 0; }))};
+    };
+    for (int i = 0; i < 1000 && (i % 10 != 0 || sound(recorded()).second < kWanted); ++i) {
         out->update(engine(), 1.f / 60.f);
         SDL_Delay(10);
     }
     out.reset();  // closes the device
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes = recorded();
     std::filesystem::remove(file);
-    ASSERT_GE(bytes.size(), kWanted) << "the device never asked for sound";
-    std::size_t nonZero = 0;
-    for (char b : bytes) nonZero += b != 0;
-    EXPECT_GT(nonZero, bytes.size() / 4);
+    const auto [span, nonZero] = sound(bytes);
+    ASSERT_GE(nonZero, kWanted) << "no quarter second of sound reached the device (" << bytes.size() << " bytes)";
+    EXPECT_GT(nonZero, span / 2) << "the sound has gaps";
 }
 
 }  // namespace
