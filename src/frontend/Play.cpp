@@ -32,7 +32,7 @@ std::optional<SDL_Keycode> keyNamed(const std::string& name) {
     return std::nullopt;
 }
 
-// What each verb takes after it: a word, a number, or a word and a number.
+// What each verb takes after it: nothing, a word, the rest of the line, or seconds.
 enum class Takes { Nothing, Word, Text, Number, WordThenNumber, WordMaybeNumber, MaybeNumber };
 
 std::optional<Takes> takesOf(const std::string& verb) {
@@ -61,7 +61,7 @@ bool parseLine(const std::string& raw, int number, PlayLine& out, std::string& w
         why = "unknown command \"" + out.verb + "\"";
         return false;
     }
-    auto number_ = [&](bool needed) {
+    auto readSeconds = [&](bool needed) {
         double v = 0.0;
         if (in >> v) {
             if (!(v >= 0.0) || !std::isfinite(v)) return false;
@@ -83,10 +83,10 @@ bool parseLine(const std::string& raw, int number, PlayLine& out, std::string& w
             ok = !out.arg.empty();
             break;
         case Takes::Word: ok = static_cast<bool>(in >> out.arg); break;
-        case Takes::Number: ok = number_(true); break;
-        case Takes::MaybeNumber: ok = number_(false); break;
-        case Takes::WordThenNumber: ok = (in >> out.arg) && number_(true); break;
-        case Takes::WordMaybeNumber: ok = (in >> out.arg) && number_(false); break;
+        case Takes::Number: ok = readSeconds(true); break;
+        case Takes::MaybeNumber: ok = readSeconds(false); break;
+        case Takes::WordThenNumber: ok = (in >> out.arg) && readSeconds(true); break;
+        case Takes::WordMaybeNumber: ok = (in >> out.arg) && readSeconds(false); break;
     }
     std::string extra;
     if (ok && *takes != Takes::Text && (in >> extra)) ok = false;
@@ -272,12 +272,12 @@ bool ScriptedPlayer::tap(const PlayLine& line, Engine& engine, const Ui& ui, con
 
 // Arrow keys only, as a person races: throttle on, steer for the waypoint
 // ahead, lift off for sharp turns, back up when stuck against something.
-bool ScriptedPlayer::drive(Engine& engine, double now) {
+void ScriptedPlayer::drive(Engine& engine, double now) {
     Scene& scene = *engine.scene();
     GameObject* bike = scene.findWithTag("Player");
     auto* road = scene.findObjectOfType<WaypointContainer>();
     auto* vc = bike ? bike->getComponent<VehicleController>() : nullptr;
-    if (!bike || !road || road->waypoints.empty() || !vc) return false;
+    if (!bike || !road || road->waypoints.empty() || !vc) return;
     const auto& points = road->waypoints;
     const int count = static_cast<int>(points.size());
     const Transform& t = bike->transform();
@@ -321,7 +321,6 @@ bool ScriptedPlayer::drive(Engine& engine, double now) {
     const float steer = reversing ? -angle : angle;
     setKey(SDLK_RIGHT, steer > 0.05f);
     setKey(SDLK_LEFT, steer < -0.05f);
-    return true;
 }
 
 void ScriptedPlayer::setKey(SDL_Keycode key, bool down) {

@@ -51,16 +51,17 @@ public:
     static std::optional<ScriptedPlayer> load(const std::string& path, std::string& error);
 
     enum class Status { Running, Done, Failed };
-    // One frame's worth of play at game time `now`: pushes the SDL events of
-    // this frame. `shot` is set when a screenshot is wanted of this frame.
+    // One frame's worth of play at game time `now`: pushes the SDL events
+    // that the next frame's event loop handles.
     Status step(Engine& engine, const Ui& ui, const Window& window, double now);
     const std::string& failure() const { return failure_; }
+    // The file a `shot` line asked for, once, for the frame just drawn.
     std::optional<std::string> takeShot();
 
 private:
     bool run(const PlayLine& line, Engine& engine, const Ui& ui, const Window& window, double now);
     bool tap(const PlayLine& line, Engine& engine, const Ui& ui, const Window& window);
-    bool drive(Engine& engine, double now);
+    void drive(Engine& engine, double now);
     void setKey(SDL_Keycode key, bool down);
     void fail(const PlayLine& line, const std::string& why, const Engine& engine);
 
