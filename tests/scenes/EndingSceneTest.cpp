@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "SceneDrive.h"
 #include "Fixture.h"
 #include "ads/LocalAds.h"
 #include "app/Driver.h"
@@ -25,15 +26,10 @@ namespace fs = std::filesystem;
 
 // A race just run at level 5: the player first in 75.3 s with 12 drifts and
 // 3 nitro bursts (450 points at x5), the four rivals behind.
-class EndingDrive {
+class EndingDrive : public test::SceneDrive {
 public:
-    EndingDrive() {
-        endScreen::EndingBool = false;
+    EndingDrive() : SceneDrive("ending-scene") {
         Player::winlose = 1;
-        fs::remove_all(dir_);
-        installLocalAds(*bench.engine);
-        installAnalytics(*bench.engine, dir_);
-        registerGameScenes(*bench.engine);
         PreferenceStore& p = bench.prefs();
         p.setInt(keys::onlyone, 2);
         p.setInt(keys::LevelNumber, 5);
@@ -50,24 +46,9 @@ public:
             p.setFloat(times[k], seconds[k]);
         }
     }
-    ~EndingDrive() {
-        endScreen::EndingBool = false;
-        Player::winlose = 0;
-        bench.engine.reset();
-        fs::remove_all(dir_);
-    }
+    ~EndingDrive() { Player::winlose = 0; }
 
-    json ok(const json& command) {
-        json a = json::parse(driver.handleLine(command.dump()));
-        EXPECT_EQ(a.value("ok", false), true) << command.dump() << " -> " << a.dump();
-        return a;
-    }
-    json get(const std::string& path) { return ok({{"cmd", "get"}, {"path", path}})["value"]; }
-    bool shown(const std::string& name) { return get("@" + name + ".activeInHierarchy") == true; }
-    std::string text(const std::string& name) { return get("@" + name + ".text"); }
-    bool click(const std::string& name) { return ok({{"cmd", "click"}, {"object", name}})["clicked"] == true; }
     int coins() { return bench.prefs().getInt(keys::coins); }
-    std::string scene() { return ok({{"cmd", "engine"}})["scene"]; }
     bool endingFlag() { return ok({{"cmd", "statics"}})["endScreen.EndingBool"]; }
     void start(int coinsBefore) {
         bench.prefs().setInt(keys::coins, coinsBefore);
@@ -75,12 +56,6 @@ public:
     }
     // Past the loading overlay: the banner and the main panel are up.
     void results() { ok({{"cmd", "advance"}, {"seconds", 2.5}}); }
-
-    test::Bench bench;
-    Driver driver{*bench.engine};
-
-private:
-    fs::path dir_ = fs::temp_directory_path() / ("dustline-ending-scene-" + std::to_string(::getpid()));
 };
 
 class EndingSceneTest : public ::testing::Test, protected EndingDrive {};

@@ -13,6 +13,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
+#include "SceneDrive.h"
 #include "Fixture.h"
 #include "ads/LocalAds.h"
 #include "app/Driver.h"
@@ -28,53 +29,21 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// The game's scenes and services on a bench, and the driver on it.
-class SceneDrive {
+class MenuDrive : public test::SceneDrive {
 public:
-    SceneDrive() {
-        endScreen::EndingBool = false;
-        fs::remove_all(dir_);
-        installLocalAds(*bench.engine);
-        installAnalytics(*bench.engine, dir_);
-        registerGameScenes(*bench.engine);
-    }
-    ~SceneDrive() {
-        endScreen::EndingBool = false;
-        bench.engine.reset();
-        fs::remove_all(dir_);
-    }
-
-    json ok(const json& command) {
-        json a = json::parse(driver.handleLine(command.dump()));
-        EXPECT_EQ(a.value("ok", false), true) << command.dump() << " -> " << a.dump();
-        return a;
-    }
-    void load(const std::string& scene) { ok({{"cmd", "load"}, {"scene", scene}}); }
-    json get(const std::string& path) { return ok({{"cmd", "get"}, {"path", path}})["value"]; }
-    bool shown(const std::string& name) { return get("@" + name + ".activeInHierarchy") == true; }
-    std::string text(const std::string& name) { return get("@" + name + ".text"); }
-    bool click(const std::string& name) { return ok({{"cmd", "click"}, {"object", name}})["clicked"] == true; }
-    void pref(const std::string& key, int v) { ok({{"cmd", "pref"}, {"key", key}, {"type", "int"}, {"value", v}}); }
-    int prefInt(const std::string& key) { return ok({{"cmd", "pref"}, {"key", key}, {"type", "int"}})["value"]; }
-    std::string scene() { return ok({{"cmd", "engine"}})["scene"]; }
+    MenuDrive() : SceneDrive("menu-scene") {}
     // A later start of the menu: no walkthrough, the main panel first.
     void openMenu() {
         pref("onlyone", 2);
         load("Menu");
     }
-
-    test::Bench bench;
-    Driver driver{*bench.engine};
-
-private:
-    fs::path dir_ = fs::temp_directory_path() / ("dustline-menu-scene-" + std::to_string(::getpid()));
 };
 
-class MenuSceneTest : public ::testing::Test, protected SceneDrive {};
+class MenuSceneTest : public ::testing::Test, protected MenuDrive {};
 
 // --- the wiring of both menu scenes ---
 
-class BuiltScenes : public ::testing::TestWithParam<const char*>, protected SceneDrive {};
+class BuiltScenes : public ::testing::TestWithParam<const char*>, protected MenuDrive {};
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -171,7 +140,7 @@ struct ConsentCase {
     bool consent;
 };
 
-class ConsentPopups : public ::testing::TestWithParam<ConsentCase>, protected SceneDrive {};
+class ConsentPopups : public ::testing::TestWithParam<ConsentCase>, protected MenuDrive {};
 
 TEST_P(ConsentPopups, AnAnswerReachesTheAdServiceAndClosesOnlyItsPopup) {
     const ConsentCase& c = GetParam();
@@ -199,7 +168,7 @@ struct GarageCase {
     const char* priceText;
 };
 
-class Garage : public ::testing::TestWithParam<GarageCase>, protected SceneDrive {};
+class Garage : public ::testing::TestWithParam<GarageCase>, protected MenuDrive {};
 
 TEST_P(Garage, RefusesABikeOneCoinShortAndSellsItWithEnough) {
     const GarageCase& c = GetParam();
@@ -244,7 +213,7 @@ struct ModeCase {
     bool fullField;
 };
 
-class LevelSelect : public ::testing::TestWithParam<ModeCase>, protected SceneDrive {};
+class LevelSelect : public ::testing::TestWithParam<ModeCase>, protected MenuDrive {};
 
 int firstLevelOf(RaceMode mode) {
     for (const LevelEntry& e : levelCatalogue())
