@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "data/Rules.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -40,7 +41,7 @@ struct Race {
                 GameObject* v = s.createObject("Quad" + std::to_string(k));
                 v->transform().setPosition({-40.f + 20.f * static_cast<float>(k), 0.f, 0.f});
                 auto* vc = v->addComponent<VehicleController>();
-                vc->tuning = vehicleTuningFor(k);
+                vc->tuning = rules::bikeTuning(k);
                 vc->throttleInput = 0.4f;
                 vc->steerInput = 1.f;
             }

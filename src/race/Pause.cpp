@@ -7,6 +7,7 @@
 
 #include "data/Coins.h"
 #include "data/Keys.h"
+#include "data/Rules.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/LevelCatalogue.h"
@@ -36,6 +37,8 @@ void Pause::created() {
     if (backgrndMusic) backgrndMusic->gameObject().setActive(prefs().getInt(keys::Music) != 0);
     LevelStarter();
     LevelDetails();
+    // A player who crosses no line this race finishes last of the field.
+    prefs().setInt(keys::PlayerPosition, TotalOpponentsNumber);
     ControlerNumber(prefs().getInt(keys::controlN));
     invoke("functhree", 0.2f);
     invoke("FourSeconds", 4.0f);
@@ -109,8 +112,13 @@ void Pause::functhree() {
     }
 }
 
+// The opponents and the player's vehicle are released in the same frame:
+// everyone starts together.
 void Pause::FourSeconds() {
     for (GameObject* o : opponents())
+        if (activeInScene(o))
+            if (auto* vc = o->getComponent<VehicleController>()) vc->canControl = true;
+    for (GameObject* o : scene().findAllWithTag("Player"))
         if (activeInScene(o))
             if (auto* vc = o->getComponent<VehicleController>()) vc->canControl = true;
 }
@@ -158,11 +166,7 @@ void Pause::UpdateLevelTimer(float t) {
 // --- settling ---
 
 void Pause::Win() {
-    const int level = prefs().getInt(keys::LevelNumber);
-    if (level < 30) {
-        prefs().setInt(keys::LevelNumber, level + 1);
-        prefs().setInt(keys::coins, saturatingAdd(prefs().getInt(keys::coins), 500));
-    }
+    rules::settleWin(prefs());
     Player::winlose = 1;
     if (LoadingPanl) LoadingPanl->setEnabled(true);
     invoke("LoadSceneOstrel", 2.f);

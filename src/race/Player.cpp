@@ -2,6 +2,7 @@
 
 #include "data/Coins.h"
 #include "data/Keys.h"
+#include "data/Rules.h"
 #include "platform/engine/Engine.h"
 #include "race/RaceGuard.h"
 
@@ -31,11 +32,7 @@ void Player::takeCoin(GameObject& coin) {
 }
 
 void Player::Win() {
-    const int level = prefs().getInt(keys::LevelNumber);
-    if (level < 30) {
-        prefs().setInt(keys::LevelNumber, level + 1);
-        prefs().setInt(keys::coins, saturatingAdd(prefs().getInt(keys::coins), 500));
-    }
+    rules::settleWin(prefs());
     winlose = 1;
     engine().loadScene("Ending");
 }

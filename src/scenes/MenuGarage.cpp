@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/Rules.h"
 #include "menus/MenuScreen.h"
 #include "platform/engine/Renderer.h"
 #include "platform/vehicles/VehicleController.h"
@@ -53,7 +54,7 @@ constexpr Stat kStats[] = {
 
 float best(float VehicleTuning::*figure) {
     float top = 0.f;
-    for (int i = 0; i < kBikes; ++i) top = std::max(top, vehicleTuningFor(i).*figure);
+    for (int i = 0; i < kBikes; ++i) top = std::max(top, rules::bikeTuning(i).*figure);
     return top;
 }
 
@@ -61,7 +62,7 @@ GameObject* figuresPanel(Scene& s, GameObject* parent, int bike) {
     GameObject* panel =
         kit::panel(s, "QuadSpec" + std::to_string(bike), parent, {940, 136, 320, 400}, kPanel, bike == 0);
     kit::text(s, "QuadName", panel, {950, 146, 300, 44}, kBikeNames[bike], 30);
-    const VehicleTuning figures = vehicleTuningFor(bike);
+    const VehicleTuning figures = rules::bikeTuning(bike);
     float y = 206.f;
     for (const Stat& stat : kStats) {
         const std::string name = stat.name;

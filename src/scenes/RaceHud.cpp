@@ -55,7 +55,7 @@ void buildStartPanels(Scene& s, Pause& p, RaceHud& hud) {
     p.TransparentPanel = kit::panel(s, "TransparentPanel", hud.root, {0, 0, 1280, 720}, {0.f, 0.f, 0.f, 0.4f}, false);
     p.InstructionPanel = kit::panel(s, "InstructionPanel", hud.root, {290, 120, 700, 480}, kPanel, false);
     kit::text(s, "InstructionText", p.InstructionPanel, {310, 150, 660, 300},
-              "Arrows or WASD to drive, Space to drift, Shift for nitro.\nBeat the others to the finish!", 28);
+              "Arrows or WASD to drive, Space to drift, Shift for nitro,\nR to get back on the road.\nBeat the others to the finish!", 28);
     Button* ok = kit::button(s, "InstructionOkBtn", p.InstructionPanel, {490, 500, 300, 70}, "OK", nullptr, "");
     ok->setActiveOnClick = {{p.InstructionPanel, false}, {p.TransparentPanel, false}};
 
@@ -86,7 +86,10 @@ RaceHud buildRaceHud(Scene& s, Pause& p) {
     return hud;
 }
 
-void finishRaceHud(Scene& s, Pause& p, RaceHud&) {
+void finishRaceHud(Scene& s, Pause& p, RaceHud& hud) {
+    // Back onto the road, in every control scheme (the key R does the same).
+    if (p.mobileButtons)
+        kit::button(s, "ResetBtn", hud.root, {880, 16, 80, 80}, "Reset", p.mobileButtons, "ResetVehicle");
     p.LoadingPanl = kit::canvas(s, "LoadingPanl", 100, false);
     GameObject* overlay = &p.LoadingPanl->gameObject();
     kit::panel(s, "LoadingBackground", overlay, {0, 0, 1280, 720}, {0.02f, 0.02f, 0.03f, 1.f});

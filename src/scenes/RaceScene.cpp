@@ -4,6 +4,7 @@
 // switch on (scenery, track directions, tracks) starts inactive.
 
 #include "data/Keys.h"
+#include "data/Rules.h"
 #include "opponents/Ostrel_AI.h"
 #include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
@@ -32,12 +33,12 @@ const Vec4 kBikeColours[5] = {{0.9f, 0.2f, 0.15f, 1}, {0.15f, 0.45f, 0.95f, 1}, 
 const Vec4 kRivalColours[4] = {{0.95f, 0.5f, 0.1f, 1}, {0.2f, 0.8f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1},
                                {0.35f, 0.35f, 0.4f, 1}};
 
-GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, int tuningIndex, Vec4 colour,
-                    bool canControl) {
+// Every vehicle, the player's included, is held until the start releases it.
+GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, int tuningIndex, Vec4 colour) {
     GameObject* v = kit::object(s, name);
     v->setTag(tag);
     v->setLayer(layers::Vehicle);
-    const VehicleTuning tuning = vehicleTuningFor(tuningIndex);
+    const VehicleTuning tuning = rules::bikeTuning(tuningIndex);
     auto* body = v->addComponent<Rigidbody>();
     body->mass = tuning.mass;
     body->centerOfMass = {0, 0.35f, 0};
@@ -46,7 +47,8 @@ GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, i
     shape->center = {0, 0.7f, 0};
     auto* vc = v->addComponent<VehicleController>();
     vc->tuning = tuning;
-    vc->canControl = canControl;
+    vc->canControl = false;
+    vc->roadHalfWidth = track::kRoadWidth * 0.5f + 1.f;
     auto* look = v->addComponent<Renderer>();
     look->mesh = "quad_bike";
     Material* paint = s.createMaterial(name + "Paint");
@@ -56,15 +58,17 @@ GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, i
     // The obstacle rays look for walls and other vehicles, never the road under them.
     v->addComponent<Ostrel_AI>()->obstacleLayers =
         static_cast<std::int32_t>(layerBit(layers::Wall) | layerBit(layers::Vehicle) | layerBit(layers::Prop));
-    v->addComponent<AiDriver>();
+    v->addComponent<AiDriver>()->laneHalfWidth = track::kRoadWidth * 0.5f - 2.5f;
     return v;
 }
 
 RaceVehicles buildVehicles(Scene& s, int chosen) {
     RaceVehicles out;
     for (int i = 0; i < 5; ++i) {
-        GameObject* bike = vehicle(s, "PlayerQuad" + std::to_string(i + 1), "Player", i, kBikeColours[i], true);
-        bike->getComponent<AiDriver>()->setEnabled(false);  // the autopilot, off until asked for
+        GameObject* bike = vehicle(s, "PlayerQuad" + std::to_string(i + 1), "Player", i, kBikeColours[i]);
+        auto* autopilot = bike->getComponent<AiDriver>();
+        autopilot->setSkill(rules::autopilotSkill());
+        autopilot->setEnabled(false);  // off until asked for
         auto* nitro = kit::audio(s, "NitroSound", bike, "nitro", true, false);
         bike->getComponent<VehicleController>()->nitroSound = nitro;
         kit::audio(s, "EngineSound", bike, "engine", true, true);
@@ -72,11 +76,13 @@ RaceVehicles buildVehicles(Scene& s, int chosen) {
         out.playerBikes.push_back(bike);
     }
     (void)chosen;
+    // The level sets how hard the opponents drive; the seed deals each its
+    // own pace, line and mistakes, so a race repeats exactly from its seed.
+    const std::int32_t level = s.engine().prefs().getInt(keys::LevelNumber);
     for (int k = 0; k < 4; ++k) {
-        GameObject* rival = vehicle(s, "OppQuad" + std::to_string(k + 1), "AI" + std::to_string(k + 1), 1 + k % 3,
-                                    kRivalColours[k], false);
-        // Opponents differ a little in pace; the same seed always gives the same field.
-        rival->getComponent<AiDriver>()->seedSkill(s.engine().seed(), k + 1);
+        GameObject* rival = vehicle(s, "OppQuad" + std::to_string(k + 1), "AI" + std::to_string(k + 1),
+                                    rules::opponentBike(level, k), kRivalColours[k]);
+        rival->getComponent<AiDriver>()->setSkill(rules::opponentSkill(level, k, s.engine().seed()));
         kit::audio(s, "EngineSound", rival, "engine", true, true);
         out.opponents[static_cast<std::size_t>(k)] = rival;
     }

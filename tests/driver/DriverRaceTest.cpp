@@ -61,7 +61,7 @@ TEST_F(DriverRaceTest, ACoinPaysOneAndVanishes) {
 }
 
 TEST_F(DriverRaceTest, NitroBurstsAndSkidMarksAreCountedIntoTheirKeys) {
-    step(60);
+    step(250);  // past the start's release at 4 s
     key("UpArrow", true);
     key("LeftShift", true);
     step(90);

@@ -264,10 +264,14 @@ struct DriveBench : test::Bench {
     bool down(Vec2 p, std::int64_t id) { return drive.pointerDown(ui, scene(), p, id); }
     void move(Vec2 p, std::int64_t id) { drive.pointerMove(ui, scene(), p, id); }
     void up(Vec2 p, std::int64_t id) { drive.pointerUp(ui, scene(), p, id); }
-    void step() {
-        drive.update(scene());
-        frames(1);
+    void step(int n = 1) {
+        for (int k = 0; k < n; ++k) {
+            drive.update(scene());
+            frames(1);
+        }
     }
+    // Long enough for on/off steering to ramp all the way.
+    void settle() { step(20); }
     void send(SDL_Event e) { drive.handleEvent(e); }
 };
 
@@ -293,14 +297,14 @@ TEST(DriveControlsTest, FingersAndTheMouseHoldButtonsUntilReleased) {
     EXPECT_FALSE(b.down({640.f, 200.f}, 1));  // open road: for the UI
     ASSERT_TRUE(b.down(gas, 1));
     ASSERT_TRUE(b.down(left, -1));
-    b.step();
+    b.settle();
     EXPECT_TRUE(b.mc->controls.accelerate);
     EXPECT_TRUE(b.mc->controls.left);
     EXPECT_FLOAT_EQ(b.vc->throttleInput, 1.f);
     EXPECT_FLOAT_EQ(b.vc->steerInput, -1.f);
 
     b.up(left, -1);  // the other finger keeps the gas down
-    b.step();
+    b.settle();
     EXPECT_TRUE(b.mc->controls.accelerate);
     EXPECT_FALSE(b.mc->controls.left);
     EXPECT_FLOAT_EQ(b.vc->steerInput, 0.f);
@@ -450,7 +454,7 @@ TEST(DriveControlsTest, AControllerDrivesTheVehicleAndLetsGoWhenUnplugged) {
         b.send(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
         b.send(button(SDL_CONTROLLER_BUTTON_A, true));
         b.send(button(SDL_CONTROLLER_BUTTON_B, true));
-        b.step();
+        b.settle();
         EXPECT_FLOAT_EQ(b.vc->steerInput, 1.f);  // full right on the stick
         EXPECT_FLOAT_EQ(b.vc->throttleInput, 1.f);
         EXPECT_FLOAT_EQ(b.vc->boostInput, 2.f);

@@ -306,7 +306,10 @@ TEST_F(SettleOnceTest, ARaceStartsWithNoPlacesTimesOrCountsFromTheLastOne) {
     for (auto k : {keys::playertime, keys::a2}) bench.prefs().setFloat(k, 71.f);
     bench.prefs().setInt(keys::LevelNumber, 9);
     bench.engine->loadSceneNow("Race");
-    for (auto k : {keys::PlayerPosition, keys::A1Position, keys::A4Position, keys::skid, keys::nos})
+    // The player starts as the last of the field, so a race in which it
+    // crosses no line scores as last, not as an unset place.
+    EXPECT_EQ(bench.prefs().getInt(keys::PlayerPosition), 5);
+    for (auto k : {keys::A1Position, keys::A4Position, keys::skid, keys::nos})
         EXPECT_EQ(bench.prefs().getInt(k), 0) << k;
     for (auto k : {keys::playertime, keys::a2}) EXPECT_EQ(bench.prefs().getFloat(k), 0.f) << k;
     // So a count-down race in which the player crossed no line is lost.

@@ -1,6 +1,5 @@
 // The computer's driver: laps a closed loop of waypoints, waits for
-// control, takes coins, reports a missing route once, and draws its skill
-// from the seed.
+// control, takes coins and reports a missing route once.
 
 #include <gtest/gtest.h>
 
@@ -73,28 +72,6 @@ TEST(AiDriverTest, AMissingRouteIsReportedOnce) {
         return l.level == LogLevel::Error && l.text.find("AiDriver") != std::string::npos;
     });
     EXPECT_EQ(reports, 1);
-}
-
-TEST(AiDriverTest, SkillFromTheSeedIsRepeatableAndDiffersByDriver) {
-    test::Bench bench;
-    std::vector<AiDriver*> drivers;
-    bench.load("Grid", [&](Scene& s) {
-        for (int k = 0; k < 4; ++k) drivers.push_back(s.createObject("AI")->addComponent<AiDriver>());
-    });
-    std::vector<float> first, again;
-    for (int k = 0; k < 4; ++k) {
-        drivers[static_cast<std::size_t>(k)]->seedSkill(7, k);
-        first.push_back(drivers[static_cast<std::size_t>(k)]->skill);
-        drivers[static_cast<std::size_t>(k)]->seedSkill(7, k);
-        again.push_back(drivers[static_cast<std::size_t>(k)]->skill);
-    }
-    EXPECT_EQ(first, again);
-    for (float s : first) {
-        EXPECT_GE(s, 0.8f);
-        EXPECT_LE(s, 1.f);
-    }
-    std::sort(first.begin(), first.end());
-    EXPECT_EQ(std::adjacent_find(first.begin(), first.end()), first.end());
 }
 
 }  // namespace

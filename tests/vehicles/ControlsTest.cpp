@@ -60,13 +60,56 @@ TEST(ControlsTest, KeysAndTheSchemesVirtualControlsDriveThePlayer) {
         bench.controls->setControllerType(c.scheme);
         c.touch(bench.controls->controls);
         for (int k : c.keys) bench.engine->setKey(k, true);
-        bench.frames(1);
+        bench.frames(20);  // a third of a second: keys have ramped to full lock
         EXPECT_FLOAT_EQ(bench.vc->throttleInput, c.throttle);
         EXPECT_FLOAT_EQ(bench.vc->brakeInput, c.brake);
         EXPECT_FLOAT_EQ(bench.vc->steerInput, c.steer);
         EXPECT_FLOAT_EQ(bench.vc->handbrakeInput, c.handbrake);
         EXPECT_FLOAT_EQ(bench.vc->boostInput, c.boost);
     }
+}
+
+// On/off steering ramps: about 0.2 s out to full lock, a little faster
+// back; the wheel, the tilt and the joystick act at once.
+TEST(ControlsTest, KeysRampTowardsFullLockAndBackWhileTheWheelIsDirect) {
+    ControlsBench bench;
+    auto steerAfter = [&](int frames) {
+        bench.frames(frames);
+        return bench.vc->steerInput;
+    };
+    bench.engine->setKey(key::RightArrow, true);
+    EXPECT_NEAR(steerAfter(6), 0.5f, 0.1f);   // 0.1 s: half way
+    EXPECT_FLOAT_EQ(steerAfter(7), 1.f);      // 0.22 s: full lock
+    bench.engine->setKey(key::RightArrow, false);
+    EXPECT_LT(steerAfter(6), 0.35f);          // back faster than out
+    EXPECT_FLOAT_EQ(steerAfter(4), 0.f);
+    bench.engine->setKey(key::LeftArrow, true);
+    bench.frames(13);
+    bench.engine->setKey(key::LeftArrow, false);
+    bench.engine->setKey(key::RightArrow, true);
+    EXPECT_GT(steerAfter(3), -0.7f);          // across the centre at the faster rate
+    EXPECT_LT(bench.vc->steerInput, 0.f);
+
+    ControlsBench wheel;
+    wheel.controls->setControllerType(2);
+    wheel.controls->controls.wheelAngle = -90.f;
+    wheel.frames(1);
+    EXPECT_FLOAT_EQ(wheel.vc->steerInput, -1.f);
+}
+
+TEST(ControlsTest, TheResetKeyAndButtonPutTheBikeBackOnceAPress) {
+    ControlsBench bench;
+    bench.frames(1);
+    bench.engine->setKey('r', true);
+    bench.frames(10);  // held: one reset, not one a frame
+    EXPECT_EQ(bench.vc->resets, 1);
+    bench.engine->setKey('r', false);
+    bench.frames(1);
+    bench.controls->ResetVehicle();
+    EXPECT_EQ(bench.vc->resets, 2);
+    bench.vc->canControl = false;  // held at the start: nothing to reset
+    bench.controls->ResetVehicle();
+    EXPECT_EQ(bench.vc->resets, 2);
 }
 
 TEST(ControlsTest, TheAutopilotKeepsTheKeysOff) {

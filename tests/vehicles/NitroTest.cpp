@@ -69,11 +69,30 @@ TEST(NitroTest, EmptyReserveEndsTheBurstAndRecoveryStartsANewOne) {
     EXPECT_FALSE(sound->playing);
     EXPECT_LE(vc.nitroReserve, VehicleController::kNitroMin + 0.5f);
     EXPECT_EQ(vc.i, 1);
-    for (int k = 0; k < 50 && !vc.nitroOn(); ++k) bench.steps(1);
+    // Held on an empty bottle: it refills only after a pause, then fires again.
+    int off = 0;
+    for (; off < 500 && !vc.nitroOn(); ++off) bench.steps(1);
     ASSERT_TRUE(vc.nitroOn());
+    EXPECT_GE(off * Time::kFixedStep, VehicleController::kNitroEmptyPause);
+    EXPECT_LE(off * Time::kFixedStep, VehicleController::kNitroEmptyPause + 0.2f);
     EXPECT_TRUE(sound->playing);
     EXPECT_EQ(vc.i, 2);
     EXPECT_EQ(bench.prefs().getInt("nos"), 2);
+}
+
+// Letting go with reserve left is no empty bottle: it refills at once.
+TEST(NitroTest, ReleasedWithReserveLeftRegeneratesAtOnce) {
+    RoadBench bench({0.f, 0.f, -150.f});
+    VehicleController& vc = *bench.vc;
+    vc.nitroReserve = 50.f;
+    vc.throttleInput = 1.f;
+    vc.boostInput = 2.f;
+    bench.steps(10);
+    vc.boostInput = 1.f;
+    bench.steps(1);
+    const float after = vc.nitroReserve;
+    bench.steps(5);
+    EXPECT_GT(vc.nitroReserve, after);
 }
 
 TEST(NitroTest, NitroPushesPastTheTopSpeed) {

@@ -114,7 +114,7 @@ TEST(VehicleTest, FallingBelowTheWorldPutsItBackOnTheRoad) {
         Vec3 facing;
     };
     const Case cases[] = {
-        {"at the last waypoint", true, {0.f, 0.f, 10.f}, -kForward},
+        {"at the last waypoint it passed, facing the next", true, {0.f, 0.f, 0.f}, kForward},
         {"where it started", false, {0.f, 0.f, -15.f}, kForward},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 // engine uses throughout (y up, z forward, x right, angles in degrees unless
 // a name says radians).
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -25,5 +27,24 @@ inline Quat identityRotation() { return Quat{1.f, 0.f, 0.f, 0.f}; }
 Quat eulerDegrees(Vec3 degrees);
 // The Euler angles in degrees (each in [0, 360)) of a rotation, inverse of eulerDegrees.
 Vec3 toEulerDegrees(Quat q);
+
+// A small repeatable random stream (splitmix64): the same seed gives the
+// same numbers on every run, so a race repeats exactly from its seed.
+class SeedDraw {
+public:
+    explicit SeedDraw(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t x = (state_ += 0x9E3779B97F4A7C15ull);
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
+    // Uniform in [0, 1).
+    float unit() { return static_cast<float>(static_cast<double>(next() >> 11) * 0x1.0p-53); }
+    float between(float lo, float hi) { return lo + (hi - lo) * unit(); }
+
+private:
+    std::uint64_t state_;
+};
 
 }  // namespace dl

@@ -14,35 +14,34 @@ namespace {
 constexpr float kFullLock = 0.45f;     // radians off the target that ask for full steering
 constexpr float kTurnedRound = 1.6f;   // radians: the waypoint is behind
 constexpr float kTurnSpeed = 6.f;      // m/s while turning round
-constexpr float kCornerGrip = 9.f;     // m/s² of sideways grip it trusts in a corner
-constexpr float kBrakePlan = 8.f;      // m/s² it plans its braking with
 constexpr float kStuckSpeed = 0.8f;    // m/s: below this while pushing, it is stuck
 constexpr float kStuckFor = 1.5f;      // seconds
 constexpr float kReverseFor = 1.2f;
-constexpr float kNoProgressFor = 20.f; // seconds without a waypoint: put back on the road
 constexpr int kLookAhead = 12;         // waypoints at most
+constexpr float kOffsetRate = 4.f;     // m/s it moves across the road to a new line
+constexpr float kHoldLine = 0.08f;     // steering per metre off the line it wants
+constexpr float kHoldLineMost = 0.35f;
 
-std::uint64_t splitmix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
+// Mistakes: how long each lasts and what it does.
+constexpr float kRunWideFor = 0.7f, kRunWideSteer = 0.7f, kRunWideSpeed = 1.05f;
+constexpr float kLateBrakeFor = 0.6f, kLateBrakeSpeed = 1.1f;
+constexpr float kLiftFor = 0.5f, kLiftThrottle = 0.4f;
 
 Vec3 flat(Vec3 v) { return {v.x, 0.f, v.z}; }
 
 float angleBetween(Vec3 a, Vec3 b) { return std::acos(std::clamp(glm::dot(a, b), -1.f, 1.f)); }
 
+float approach(float from, float to, float maxStep) { return from + std::clamp(to - from, -maxStep, maxStep); }
+
 int wrap(int i, int n) { return ((i % n) + n) % n; }
 
 }  // namespace
 
-void AiDriver::setSkill(float s) { skill = std::clamp(s, 0.f, 1.f); }
-
-void AiDriver::seedSkill(std::uint64_t seed, int driverNumber) {
-    const std::uint64_t r = splitmix(seed ^ splitmix(static_cast<std::uint64_t>(driverNumber) + 1));
-    const double u = static_cast<double>(r >> 11) * 0x1.0p-53;
-    setSkill(0.8f + 0.2f * static_cast<float>(u));
+void AiDriver::setSkill(const DriverSkill& s) {
+    skill_ = s;
+    skill_.pace = std::clamp(s.pace, 0.f, 1.2f);
+    draw_ = SeedDraw(s.seed);
+    offset_ = std::clamp(s.lineOffset, -laneHalfWidth, laneHalfWidth);
 }
 
 void AiDriver::created() {
@@ -61,9 +60,10 @@ void AiDriver::fixedUpdate() {
     const auto* list = route();
     if (!list) return;
     const float dt = engine().time().deltaTime;
-    advance(*list, dt);
+    advance(*list);
     if (recovering(dt)) return;
-    steerAndPace(*list);
+    drawMistake(dt);
+    steerAndPace(*list, dt);
 }
 
 const std::vector<GameObject*>* AiDriver::route() {
@@ -81,33 +81,41 @@ Vec3 AiDriver::waypoint(int index) const {
     return w ? w->transform().position() : transform().position();
 }
 
+// Across the road at a waypoint, to the right of the way in.
+Vec3 AiDriver::pathRight(int index) const {
+    const Vec3 along = flat(waypoint(index) - waypoint(index - 1));
+    if (glm::length(along) < 1e-3f) return glm::cross(kUp, flat(transform().forward()));
+    return glm::cross(kUp, glm::normalize(along));
+}
+
+// A waypoint moved across onto the line it is on now.
+Vec3 AiDriver::aimAt(int index) const { return waypoint(index) + pathRight(index) * offset_; }
+
+// Where it is across the road: metres right of the line from the last
+// waypoint to the one it is heading for.
+float AiDriver::lateralOnPath() const {
+    const Vec3 from = waypoint(currentWaypointIndex - 1);
+    return glm::dot(flat(transform().position() - from), pathRight(currentWaypointIndex));
+}
+
 float AiDriver::angleTo(Vec3 target) const {
     const Vec3 local = transform().inverseTransformPoint(target);
     return std::atan2(local.x, local.z);
 }
 
-// The waypoint counts as reached within `reachRadius`, or once it is
-// close behind; a long time without one puts the vehicle back on the road.
-void AiDriver::advance(const std::vector<GameObject*>& list, float dt) {
+// The waypoint counts as reached within `reachRadius` (and its turn-in),
+// or once it is close behind.
+void AiDriver::advance(const std::vector<GameObject*>& list) {
     const int n = static_cast<int>(list.size());
     currentWaypointIndex = wrap(currentWaypointIndex, n);
     const GameObject* w = list[static_cast<std::size_t>(currentWaypointIndex)];
     const Vec3 local = w ? transform().inverseTransformPoint(w->transform().position()) : Vec3{0.f};
     const float distance = glm::length(Vec2{local.x, local.z});
-    if (!w || distance < reachRadius || (local.z < 0.f && distance < 2.5f * reachRadius)) {
+    const float reach = reachRadius + skill_.turnIn;
+    if (!w || distance < reach || (local.z < 0.f && distance < 2.5f * reach)) {
         currentWaypointIndex = (currentWaypointIndex + 1) % n;
         if (currentWaypointIndex == 0) ++laps;
-        sinceProgress_ = 0.f;
-        return;
     }
-    sinceProgress_ += dt;
-    if (sinceProgress_ < kNoProgressFor) return;
-    sinceProgress_ = 0.f;
-    const Vec3 from = waypoint(currentWaypointIndex - 1);
-    const Vec3 ahead = flat(waypoint(currentWaypointIndex) - from);
-    const Quat heading = glm::length(ahead) > 1e-3f ? glm::angleAxis(std::atan2(ahead.x, ahead.z), kUp)
-                                                   : transform().rotation();
-    vehicle_->respawnAt(from + kUp * 0.3f, heading);
 }
 
 // Pushing without moving: back off for a moment, steering the other way.
@@ -128,24 +136,53 @@ bool AiDriver::recovering(float dt) {
     return true;
 }
 
-void AiDriver::steerAndPace(const std::vector<GameObject*>& list) {
-    const float angle = angleTo(waypoint(currentWaypointIndex));
+// Now and then, at the skill's rate, a mistake of a random kind.
+void AiDriver::drawMistake(float dt) {
+    if (mistakeLeft_ > 0.f) {
+        mistakeLeft_ -= dt;
+        if (mistakeLeft_ <= 0.f) mistake_ = Mistake::None;
+        return;
+    }
+    if (skill_.mistakesPerMinute <= 0.f || draw_.unit() >= skill_.mistakesPerMinute * dt / 60.f) return;
+    ++mistakes;
+    const float kind = draw_.unit();
+    mistake_ = kind < 0.4f ? Mistake::RunWide : kind < 0.75f ? Mistake::LateBrake : Mistake::Lift;
+    mistakeLeft_ = mistake_ == Mistake::RunWide ? kRunWideFor : mistake_ == Mistake::LateBrake ? kLateBrakeFor : kLiftFor;
+}
+
+void AiDriver::steerAndPace(const std::vector<GameObject*>& list, float dt) {
+    const Traffic t = traffic(std::clamp(skill_.lineOffset, -laneHalfWidth, laneHalfWidth));
+    offset_ = approach(offset_, t.desiredOffset, kOffsetRate * dt);
+    const Vec3 aim = aimAt(currentWaypointIndex);
+    const float angle = angleTo(aim);
     float target = cornerSpeed(list);
     if (std::abs(angle) > kTurnedRound) target = std::min(target, kTurnSpeed);
-    target *= skill;
+    target = std::min(target * skill_.pace, t.speedCap);
+    // Towards the aim, and across onto its line where it is not on it yet.
+    const float drift = std::clamp((offset_ - lateralOnPath()) * kHoldLine, -kHoldLineMost, kHoldLineMost);
+    float steer = std::clamp(angle / kFullLock + drift, -1.f, 1.f);
+    if (mistake_ == Mistake::RunWide) {
+        steer *= kRunWideSteer;
+        target *= kRunWideSpeed;
+    }
+    if (mistake_ == Mistake::LateBrake) target *= kLateBrakeSpeed;
+
     const float v = vehicle_->speed();
-    vehicle_->steerInput = std::clamp(angle / kFullLock, -1.f, 1.f);
+    vehicle_->steerInput = steer;
     vehicle_->throttleInput = v < target ? 1.f : (v < target + 1.5f ? 0.2f : 0.f);
+    if (mistake_ == Mistake::Lift) vehicle_->throttleInput = std::min(vehicle_->throttleInput, kLiftThrottle);
     vehicle_->brakeInput = v > target + 2.f ? std::clamp((v - target) / 6.f, 0.3f, 1.f) : 0.f;
     vehicle_->handbrakeInput = 0.f;
 }
 
 // The highest speed from which it can still take every turn within its
-// braking reach: each turn's speed from the radius its waypoints make,
+// braking reach: each turn's speed from the radius its line makes,
 // raised by the braking room before it.
 float AiDriver::cornerSpeed(const std::vector<GameObject*>& list) const {
+    const float grip = std::max(skill_.cornerGrip, 1.f);
+    const float braking = std::max(skill_.brakePlan, 1.f);
     const float v = std::max(vehicle_->speed(), 0.f);
-    const float reach = v * v / (2.f * kBrakePlan) + 20.f;
+    const float reach = v * v / (2.f * braking) + 20.f;
     const int n = static_cast<int>(list.size());
     float limit = vehicle_->tuning.topSpeed;
     Vec3 from = transform().position();
@@ -154,7 +191,7 @@ float AiDriver::cornerSpeed(const std::vector<GameObject*>& list) const {
     heading = glm::normalize(heading);
     float travelled = 0.f, previous = 0.f;
     for (int k = 0; k < std::min(n, kLookAhead) && travelled < reach; ++k) {
-        const Vec3 to = waypoint(currentWaypointIndex + k);
+        const Vec3 to = aimAt(currentWaypointIndex + k);
         const Vec3 seg = flat(to - from);
         const float len = glm::length(seg);
         if (len < 0.5f) continue;
@@ -164,8 +201,8 @@ float AiDriver::cornerSpeed(const std::vector<GameObject*>& list) const {
             const float radius = k == 0 ? len / (2.f * std::sin(std::min(turn, std::numbers::pi_v<float> / 2.f)))
                                         : std::clamp(std::min(previous, len) * 0.5f, 1.f, 1.5f * reachRadius) /
                                               std::tan(std::min(turn, 3.f) * 0.5f);
-            const float corner = std::sqrt(kCornerGrip * std::max(radius, 0.5f));
-            limit = std::min(limit, std::sqrt(corner * corner + 2.f * kBrakePlan * travelled));
+            const float corner = std::sqrt(grip * std::max(radius, 0.5f));
+            limit = std::min(limit, std::sqrt(corner * corner + 2.f * braking * travelled));
         }
         travelled += len;
         previous = len;

@@ -15,10 +15,16 @@ void MobileControls::ChangeCamera() {
     if (auto* camera = scene().findObjectOfType<VehicleCamera>()) camera->nextView();
 }
 
+void MobileControls::ResetVehicle() {
+    GameObject* player = scene().findWithTag("Player");
+    if (auto* vc = player ? player->getComponent<VehicleController>() : nullptr) vc->requestReset();
+}
+
 Operations MobileControls::operations() const {
     static const Operation table[] = {
         op<&MobileControls::SetQuality>("SetQuality"),
         op<&MobileControls::ChangeCamera>("ChangeCamera"),
+        op<&MobileControls::ResetVehicle>("ResetVehicle"),
     };
     return table;
 }
@@ -41,16 +47,33 @@ void MobileControls::update() {
     if (!vc) return;
     const Engine& e = engine();
     auto held = [&](int a, int b) { return e.keyHeld(a) || e.keyHeld(b); };
-    const float keySteer = (held(key::RightArrow, 'd') ? 1.f : 0.f) - (held(key::LeftArrow, 'a') ? 1.f : 0.f);
+    const float keys = (held(key::RightArrow, 'd') ? 1.f : 0.f) - (held(key::LeftArrow, 'a') ? 1.f : 0.f);
     const float keyThrottle = held(key::UpArrow, 'w') ? 1.f : 0.f;
     const float keyBrake = held(key::DownArrow, 's') ? 1.f : 0.f;
     const bool nitro = held(key::LeftShift, key::RightShift) || controls.nitro;
+    // The buttons scheme's left and right ramp like the keys.
+    const float ramped = keySteer(std::clamp(keys + (directSteering() ? 0.f : schemeSteer()), -1.f, 1.f),
+                                  e.time().deltaTime);
 
-    vc->steerInput = std::clamp(keySteer + schemeSteer(), -1.f, 1.f);
+    vc->steerInput = std::clamp(ramped + (directSteering() ? schemeSteer() : 0.f), -1.f, 1.f);
     vc->throttleInput = std::max(keyThrottle, schemeThrottle());
     vc->brakeInput = std::max(keyBrake, schemeBrake());
     vc->handbrakeInput = e.keyHeld(key::Space) || controls.handbrake ? 1.f : 0.f;
     vc->boostInput = nitro ? 2.f : 1.f;
+
+    const bool reset = e.keyHeld('r');
+    if (reset && !resetHeld_) vc->requestReset();
+    resetHeld_ = reset;
+}
+
+// On/off steering moves towards its target at a rate: out to full lock
+// over kSteerRise, back towards the centre (or across it) over kSteerFall.
+float MobileControls::keySteer(float target, float dt) {
+    const bool outward = target != 0.f && (keySteer_ == 0.f || (target > 0.f) == (keySteer_ > 0.f)) &&
+                         std::abs(target) > std::abs(keySteer_);
+    const float rate = 1.f / (outward ? kSteerRise : kSteerFall);
+    keySteer_ += std::clamp(target - keySteer_, -rate * dt, rate * dt);
+    return keySteer_;
 }
 
 float MobileControls::schemeSteer() const {

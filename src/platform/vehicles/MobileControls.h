@@ -6,8 +6,11 @@
 //
 // Every frame it drives the player's vehicle (tagged "Player") unless the
 // vehicle's autopilot (its AiDriver) is on: the keyboard always (arrows or
-// WASD, Space handbrake, Shift nitro), together with the virtual controls
-// of the current scheme, which a front end sets from touches and sensors.
+// WASD, Space handbrake, Shift nitro, R back onto the road), together with
+// the virtual controls of the current scheme, which a front end sets from
+// touches and sensors. Keys and steering buttons, which are on or off,
+// steer towards full lock over kSteerRise seconds and back a little
+// faster; the tilt, the wheel and the joystick steer directly.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -21,6 +24,8 @@ public:
     std::string_view typeName() const override { return "MobileControls"; }
     static constexpr int kControllerTypes = 4;
     static constexpr float kWheelLock = 90.f;  // degrees of the on-screen wheel for full steering
+    static constexpr float kSteerRise = 0.2f;  // seconds from centre to full lock on a key
+    static constexpr float kSteerFall = 0.14f; // seconds from full lock back to centre
     std::int32_t controllerType = 0;
 
     // What the front end reads from the screen and the sensors.
@@ -40,6 +45,8 @@ public:
     void SetQuality(int level);
     // Button: the player's vehicle camera, when there is one, goes to its next view.
     void ChangeCamera();
+    // Button ("ResetBtn"): the player's vehicle back onto the road at once.
+    void ResetVehicle();
 
     void update() override;
 
@@ -53,7 +60,11 @@ private:
     // every object, and it is asked every frame.
     mutable std::uint64_t foundAt_ = ~std::uint64_t{0};
     mutable VehicleController* found_ = nullptr;
+    float keySteer_ = 0.f;  // the keys' and buttons' steering as it ramps
+    bool resetHeld_ = false;
+    float keySteer(float target, float dt);
     float schemeSteer() const;
+    bool directSteering() const { return controllerType != 0; }
     float schemeThrottle() const;
     float schemeBrake() const;
 };

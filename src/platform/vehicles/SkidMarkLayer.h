@@ -13,7 +13,7 @@ class SkidMarkLayer : public Component {
 public:
     std::string_view typeName() const override { return "SkidMarkLayer"; }
     static constexpr int kMaxMarks = 2048;       // oldest marks are reused
-    static constexpr float kMinDistance = 0.25f; // closer to the wheel's last mark: rejected
+    static constexpr float kMinDistance = 1.f;   // closer to the wheel's last mark: rejected
     static constexpr float kWidth = 0.3f;
 
     std::int32_t i = 0;  // segments laid in this race scene

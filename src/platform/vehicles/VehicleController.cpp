@@ -32,25 +32,9 @@ constexpr float kGrip = 2.f;            // tyre friction coefficient at handling
 constexpr float kSteerLow = 0.6f;       // radians of full lock at a standstill
 constexpr float kSteerHigh = 0.16f;     // ... and at top speed
 constexpr float kSteerRate = 3.f;       // radians per second
-constexpr float kFlippedFor = 3.f;      // seconds on its side before it is put back upright
-constexpr float kRespawnLift = 0.3f;
-
-const VehicleTuning kBikes[] = {
-    {22.f, 0.85f, 1.00f, 0.80f, 230.f},
-    {24.5f, 0.92f, 1.02f, 0.90f, 225.f},
-    {27.f, 1.00f, 1.05f, 1.00f, 220.f},
-    {29.5f, 1.08f, 1.08f, 1.10f, 215.f},
-    {32.f, 1.16f, 1.10f, 1.20f, 210.f},
-};
 
 float approach(float from, float to, float maxStep) {
     return from + std::clamp(to - from, -maxStep, maxStep);
-}
-
-Quat facing(Vec3 direction, Quat fallback) {
-    const Vec2 flat{direction.x, direction.z};
-    if (glm::length(flat) < 1e-3f) return fallback;
-    return glm::angleAxis(std::atan2(flat.x, flat.y), kUp);
 }
 
 bool hasSolidCollider(const GameObject& o) {
@@ -62,8 +46,6 @@ bool hasSolidCollider(const GameObject& o) {
 }
 
 }  // namespace
-
-VehicleTuning vehicleTuningFor(int garageIndex) { return kBikes[std::clamp(garageIndex, 0, 4)]; }
 
 VehicleController::VehicleController() = default;
 VehicleController::~VehicleController() = default;
@@ -110,7 +92,7 @@ void VehicleController::ensureBody() {
 void VehicleController::fixedUpdate() {
     const float dt = engine().time().deltaTime;
     if (transform().position().y < fallHeight) {
-        respawnOnRoad();
+        putBack();
         return;
     }
     nitroStep(dt);
@@ -174,9 +156,14 @@ void VehicleController::pushForward(float acceleration) {
 // --- nitro ---
 
 void VehicleController::nitroStep(float dt) {
+    const bool wasOn = nitroOn_;
     nitroOn_ = canControl && useNitro && boostInput > 1.5f && throttleInput >= 0.8f && nitroReserve > kNitroMin;
     if (!nitroOn_) {
-        nitroReserve = std::min(kNitroMax, nitroReserve + kNitroRegen * dt);
+        // A burst that ran the reserve dry leaves the bottle empty for a
+        // moment, so that holding the button does not re-fire at once.
+        if (wasOn && nitroReserve <= kNitroMin) nitroPause_ = kNitroEmptyPause;
+        if (nitroPause_ > 0.f) nitroPause_ = std::max(0.f, nitroPause_ - dt);
+        else nitroReserve = std::min(kNitroMax, nitroReserve + kNitroRegen * dt);
         if (nitroPlaying()) setNitroPlaying(false);
         return;
     }
@@ -205,32 +192,7 @@ float VehicleController::speed() const {
     return rigidbody_ ? glm::dot(rigidbody_->velocity, transform().forward()) : 0.f;
 }
 
-// --- falls and roll-overs ---
-
-void VehicleController::watchForTrouble(float dt) {
-    if (++steps_ % 10 == 0 && wheelsOnGround() >= 2) trackWaypoint();
-    const bool onItsSide = transform().up().y < 0.3f && std::abs(speed()) < 2.f;
-    flippedTime_ = onItsSide ? flippedTime_ + dt : 0.f;
-    if (flippedTime_ > kFlippedFor)
-        respawnAt(transform().position() + kUp, facing(transform().forward(), startRotation_));
-}
-
-void VehicleController::respawnOnRoad() {
-    const auto* list = waypoints ? &waypoints->waypoints : nullptr;
-    if (list && !list->empty()) {
-        const auto n = static_cast<int>(list->size());
-        const int at = std::clamp(lastWaypoint, 0, n - 1);
-        const GameObject* here = (*list)[static_cast<std::size_t>(at)];
-        const GameObject* next = (*list)[static_cast<std::size_t>((at + 1) % n)];
-        if (here) {
-            const Vec3 p = here->transform().position();
-            const Vec3 ahead = next ? next->transform().position() - p : transform().forward();
-            respawnAt(p + kUp * kRespawnLift, facing(ahead, startRotation_));
-            return;
-        }
-    }
-    respawnAt(startPosition_, startRotation_);
-}
+// --- put back ---
 
 void VehicleController::respawnAt(Vec3 position, Quat rotation) {
     transform().setPosition(position);
@@ -242,7 +204,8 @@ void VehicleController::respawnAt(Vec3 position, Quat rotation) {
     }
     if (vehicle_) vehicle_->reset();
     steer_ = 0.f;
-    flippedTime_ = 0.f;
+    stuckFrom_ = position;
+    stuckTime_ = flippedTime_ = offRoadTime_ = 0.f;
     lastMark_.fill(-1);
 }
 

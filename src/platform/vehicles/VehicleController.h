@@ -1,7 +1,9 @@
 #pragma once
 // The vehicle controller: a raycast vehicle with four wheels on the physics
 // world. Inputs act only while `canControl` is on. Nitro has a reserve that
-// drains while used and regenerates otherwise; every burst is counted.
+// drains while used and regenerates otherwise (after a pause once it ran
+// dry); every burst is counted. A vehicle that is stuck, on its side or off
+// the road for a while is put back on the road at the last waypoint it passed.
 
 #include <array>
 #include <memory>
@@ -26,7 +28,6 @@ struct VehicleTuning {
     float nitroPower = 1.f;     // boost scale
     float mass = 220.f;
 };
-VehicleTuning vehicleTuningFor(int garageIndex);  // 0 to 4
 
 class VehicleController : public Component {
 public:
@@ -37,6 +38,15 @@ public:
     static constexpr float kNitroRegen = 5.f;    // reserve per second while off
     static constexpr float kNitroMin = 5.f;      // the reserve must be above this to fire
     static constexpr float kNitroMax = 100.f;
+    static constexpr float kNitroEmptyPause = 2.f;  // seconds without regeneration after running dry
+
+    // Put back on the road when, while it takes control, it has moved less
+    // than kStuckDistance in kStuckFor seconds, lain on its side or roof for
+    // kFlippedFor, or been off the road for kOffRoadFor.
+    static constexpr float kStuckDistance = 2.f;
+    static constexpr float kStuckFor = 3.f;
+    static constexpr float kFlippedFor = 2.f;
+    static constexpr float kOffRoadFor = 3.f;
 
     bool canControl = true;     // while off, no input acts
     float throttleInput = 0.f;  // 0 to 1
@@ -61,11 +71,15 @@ public:
     float suspensionRest = 0.25f;
 
     // Falling below `fallHeight` puts the vehicle back on the road at
-    // `lastWaypoint` (the nearest one while it was last on the ground), or
-    // where it started when the scene has no waypoints.
+    // `lastWaypoint` (the last one it passed), or where it started when the
+    // scene has no waypoints.
     float fallHeight = -20.f;
     WaypointContainer* waypoints = nullptr;  // found in the scene when unset
     std::int32_t lastWaypoint = 0;
+    // How far either side of the waypoints' line the road reaches; 0: the
+    // vehicle is never taken to be off the road.
+    float roadHalfWidth = 0.f;
+    std::int32_t resets = 0;  // times put back on the road
 
     VehicleController();
     ~VehicleController() override;
@@ -80,6 +94,9 @@ public:
     void respawnAt(Vec3 position, Quat rotation);
     // At `lastWaypoint` facing the next one, or where it started.
     void respawnOnRoad();
+    // The player's reset (a key or a button): back on the road at once,
+    // while the vehicle takes control.
+    void requestReset();
 
     void created() override;
     void fixedUpdate() override;
@@ -96,6 +113,7 @@ public:
         f("i", i);
         f("wheels", std::vector<GameObject*>(wheels.begin(), wheels.end()));
         f("lastWaypoint", lastWaypoint);
+        f("resets", resets);
     }
 
 protected:
@@ -115,13 +133,17 @@ private:
     float driveForce(float v) const;
     bool nitroPlaying() const;
     void setNitroPlaying(bool on);
+    // RoadRecovery.cpp
     void watchForTrouble(float dt);
+    void trackProgress();
+    bool offRoad() const;
+    void putBack();
+    Vec3 clearSpotNear(Vec3 place, Vec3 across) const;
     // VehicleWheels.cpp
     void makeWheels();
     void moveWheels(float dt);
     void layMarks(int wheel, const WheelContact& c);
     float slipOf(int wheel, const WheelContact& c) const;
-    void trackWaypoint();
 
     Rigidbody* rigidbody_ = nullptr;
     std::unique_ptr<RaycastVehicle> vehicle_;
@@ -129,12 +151,18 @@ private:
     std::array<Vec3, 4> places_{};
     std::array<float, 4> spin_{};
     std::array<int, 4> lastMark_{-1, -1, -1, -1};
+    std::array<Vec3, 4> lastMarkAt_{};
+    std::array<bool, 4> marked_{};
     Vec3 startPosition_{0.f};
     Quat startRotation_ = identityRotation();
     float steer_ = 0.f;
-    float flippedTime_ = 0.f;
     bool nitroPlaying_ = false;
-    int steps_ = 0;
+    float nitroPause_ = 0.f;  // seconds left before the reserve regenerates
+    // The recovery watch.
+    bool progressKnown_ = false;
+    Vec3 stuckFrom_{0.f};
+    float stuckTime_ = 0.f, flippedTime_ = 0.f, offRoadTime_ = 0.f;
+    std::int32_t lastPutBackAt_ = -1;  // the waypoint of the last automatic put-back
 };
 
 }  // namespace dl

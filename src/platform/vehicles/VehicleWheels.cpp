@@ -1,6 +1,6 @@
 // The vehicle's wheels as the scene sees them: child objects that follow
-// the suspension and spin, skid marks where they slip, and the waypoint the
-// vehicle was last near while on the ground.
+// the suspension and spin, and skid marks where they really slide: one
+// segment per metre of sliding, so a mark counts distance, not time.
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,6 @@
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/SkidMarkLayer.h"
 #include "platform/vehicles/VehicleController.h"
-#include "platform/vehicles/WaypointContainer.h"
 
 namespace dl {
 
@@ -20,8 +19,9 @@ constexpr std::array<const char*, 4> kWheelNames{"WheelFL", "WheelFR", "WheelRL"
 constexpr float kHalfTrack = 0.55f;      // wheel places made when the scene gives none
 constexpr float kHalfBase = 0.7f;
 constexpr float kSkidThreshold = 0.35f;  // slip at which a wheel marks the road
-constexpr float kSideSlipFree = 1.5f;    // m/s of sideways sliding that leaves no mark
+constexpr float kSideSlipFree = 2.5f;    // m/s of sideways sliding that leaves no mark
 constexpr float kSideSlipRange = 3.f;
+constexpr float kSlideSpeed = 4.f;       // m/s: slower than this, nothing slides enough to mark
 constexpr float kMarkLift = 0.02f;
 
 }  // namespace
@@ -66,45 +66,34 @@ void VehicleController::moveWheels(float dt) {
     }
 }
 
-// How much a wheel slides: the tyre past its grip, the bike sliding
-// sideways, the locked rear under the handbrake, or wheelspin at a launch.
+// How much a wheel slides: the tyre past its grip or the bike sliding
+// sideways in a hard turn at speed, or the locked rear under the handbrake.
 float VehicleController::slipOf(int wheel, const WheelContact& c) const {
-    if (!c.onGround) return 0.f;
+    if (!c.onGround || std::abs(speed()) < kSlideSpeed) return 0.f;
     const Controls in = controls();
-    const bool rear = wheel >= RearLeft;
-    const float v = std::abs(speed());
-    float slip = (1.f - c.grip) * 2.f;
-    slip = std::max(slip, (std::abs(c.sideSpeed) - kSideSlipFree) / kSideSlipRange);
-    if (rear && in.handbrake > 0.f && v > 3.f) slip = std::max(slip, in.handbrake);
-    if (rear && in.throttle >= 0.9f && v < 4.f) slip = std::max(slip, 0.5f);
+    float slip = std::max((1.f - c.grip) * 2.f, (std::abs(c.sideSpeed) - kSideSlipFree) / kSideSlipRange);
+    if (wheel >= RearLeft && in.handbrake > 0.f) slip = std::max(slip, in.handbrake);
     return slip;
 }
 
+// A wheel that slides asks for a mark; a new strip starts no closer than
+// the layer's spacing to the wheel's last mark, so a slide that flickers on
+// and off does not lay a segment per step.
 void VehicleController::layMarks(int wheel, const WheelContact& c) {
-    auto& last = lastMark_[static_cast<std::size_t>(wheel)];
+    const auto w = static_cast<std::size_t>(wheel);
+    auto& last = lastMark_[w];
     const float slip = slipOf(wheel, c);
     if (slip < kSkidThreshold || !skids_) {
         last = -1;  // the next mark starts a new strip
         return;
     }
-    const int index = skids_->addSkidMark(c.point + c.normal * kMarkLift, c.normal, std::min(slip, 1.f), last);
-    if (index >= 0) last = index;
-}
-
-void VehicleController::trackWaypoint() {
-    if (!waypoints) return;
-    const Vec3 here = transform().position();
-    float best = INFINITY;
-    const auto& list = waypoints->waypoints;
-    for (std::size_t k = 0; k < list.size(); ++k) {
-        if (!list[k]) continue;
-        const Vec3 d = list[k]->transform().position() - here;
-        const float dd = d.x * d.x + d.z * d.z + d.y * d.y * 4.f;  // height counts more: not the road below a bridge
-        if (dd < best) {
-            best = dd;
-            lastWaypoint = static_cast<std::int32_t>(k);
-        }
-    }
+    const Vec3 at = c.point + c.normal * kMarkLift;
+    if (last < 0 && marked_[w] && glm::distance(at, lastMarkAt_[w]) < SkidMarkLayer::kMinDistance) return;
+    const int index = skids_->addSkidMark(at, c.normal, std::min(slip, 1.f), last);
+    if (index < 0) return;
+    last = index;
+    lastMarkAt_[w] = at;
+    marked_[w] = true;
 }
 
 }  // namespace dl
