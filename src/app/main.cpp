@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "app/Balance.h"
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/Rounds.h"
@@ -47,6 +49,20 @@ int runHeadless(const dl::GameOptions& options, int level) {
     }
     std::printf("%s after %.1f s of game time; now in \"%s\"\n", r.won ? "won" : "lost", r.seconds, r.endedIn.c_str());
     return 0;
+}
+
+// "A-B" or "N" as a range of levels within 1 to 50.
+bool parseLevels(const std::string& text, dl::BalanceOptions& o) {
+    int a = 0, b = 0;
+    char dash = 0;
+    std::istringstream in(text);
+    if (!(in >> a)) return false;
+    b = a;
+    if (in >> dash && (dash != '-' || !(in >> b))) return false;
+    if (a < 1 || b > dl::kLevelCount || a > b) return false;
+    o.firstLevel = a;
+    o.lastLevel = b;
+    return true;
 }
 
 int runRounds(const dl::GameOptions& options, int rounds) {
@@ -123,7 +139,27 @@ int main(int argc, char** argv) {
     addCommon(*drive);
     CLI::App* events = app.add_subcommand("events", "print the analytics events kept in the data folder");
     events->add_option("--data-dir", dataDir, "folder of the player's saved state");
+    CLI::App* balance = app.add_subcommand("balance", "race levels × seeds on the autopilot and report the balance");
+    dl::BalanceOptions balancing;
+    std::string levels = "1-30";
+    balance->add_option("--levels", levels, "levels to race, A-B (1-30)");
+    balance->add_option("--seeds", balancing.seeds, "seeds 1 to N for each level (5)")->check(CLI::Range(1, 1000));
+    balance->add_option("--bike", balancing.bikes, "bike 1 (the starter) to 5; repeat or list for several")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 5));
+    balance->add_option("--out", balancing.outDir, "folder for balance.svg (.)");
+    balance->add_option("--hold", balancing.hold, "keys held all race instead of the autopilot: up,down,left,right,nitro,handbrake");
+    balance->add_flag("--each", balancing.eachRace, "also print a line per race");
+    balance->add_option("--jobs", balancing.jobs, "worker processes (one per core)")->check(CLI::Range(1, 256));
     CLI11_PARSE(app, argc, argv);
+
+    if (*balance) {
+        if (!parseLevels(levels, balancing)) {
+            std::fprintf(stderr, "dustline balance: --levels takes A-B with 1 <= A <= B <= 50, not \"%s\"\n", levels.c_str());
+            return 2;
+        }
+        return dl::runBalance(balancing, std::cout, std::cerr);
+    }
 
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (*drive) return runDriver(options);

@@ -1,0 +1,49 @@
+#pragma once
+// The balance report: every level of a range raced headless with each
+// seed, on the autopilot (or with keys held for the whole race), to show
+// how the opponents' difficulty and the payouts run over the levels.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace dl {
+
+struct BalanceOptions {
+    int firstLevel = 1, lastLevel = 30;
+    int seeds = 5;              // seeds 1 to N
+    std::vector<int> bikes{1};  // 1 (the starter) to 5
+    std::string outDir = ".";   // where balance.svg goes
+    // Keys held for the whole race instead of the autopilot, comma-separated:
+    // up, down, left, right, nitro, handbrake.
+    std::string hold;
+    int jobs = 0;  // worker processes; 0: one per core
+    bool eachRace = false;  // also a line per race
+};
+
+struct BalanceRace {
+    int level = 0, bike = 1;
+    std::uint64_t seed = 1;
+    std::string mode;
+    bool won = false;
+    int place = 0;
+    int opponents = 0;
+    float playerTime = 0.f;           // 0: did not finish
+    std::vector<float> rivalTimes;    // per slot, 0: did not finish
+    std::vector<int> rivalPlaces;     // per slot
+    double raceSeconds = 0.0;         // from the release to the decision
+    int payout = 0;                   // coins earned, before any doubling
+    float longestStuck = 0.f;         // seconds, the longest any vehicle moved less than 2 m
+    int resets = 0;                   // times the player's bike was put back on the road
+};
+
+// One race: a fresh in-memory store, the level, the bike, the seed.
+BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold);
+
+// Plays the whole sweep (on several processes), prints a line per level
+// and bike and a summary to `out`, progress to `progress`, and writes
+// balance.svg. Returns the process's exit code.
+int runBalance(const BalanceOptions& options, std::ostream& out, std::ostream& progress);
+
+}  // namespace dl

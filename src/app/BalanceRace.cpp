@@ -1,0 +1,135 @@
+// One race of the balance report, played headless on a fresh in-memory
+// store: the level and bike chosen as the garage and level select would,
+// the autopilot (or held keys) driving, then the results' payout.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <sstream>
+
+#include "ads/LocalAds.h"
+#include "app/Balance.h"
+#include "app/Game.h"
+#include "data/Keys.h"
+#include "platform/engine/Engine.h"
+#include "platform/vehicles/VehicleController.h"
+#include "race/LevelCatalogue.h"
+#include "race/Player.h"
+#include "scenes/Scenes.h"
+
+namespace dl {
+
+namespace {
+
+constexpr float kStep = 0.02f;          // one physics step a frame
+constexpr double kLongestRace = 400.0;  // game seconds: past the clock's 300 s
+constexpr std::array<std::string_view, 4> kOwned = {keys::quad2, keys::quad3, keys::quad4, keys::quad5};
+constexpr std::array<std::string_view, 4> kRivalPlaces = {keys::A1Position, keys::A2Position, keys::A3Position,
+                                                           keys::A4Position};
+constexpr std::array<std::string_view, 4> kRivalTimes = {keys::a1, keys::a2, keys::a3, keys::a4};
+
+std::vector<int> heldKeys(const std::string& hold) {
+    std::vector<int> codes;
+    std::stringstream list(hold);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (name == "up") codes.push_back(key::UpArrow);
+        else if (name == "down") codes.push_back(key::DownArrow);
+        else if (name == "left") codes.push_back(key::LeftArrow);
+        else if (name == "right") codes.push_back(key::RightArrow);
+        else if (name == "nitro") codes.push_back(key::LeftShift);
+        else if (name == "handbrake") codes.push_back(key::Space);
+    }
+    return codes;
+}
+
+// How long each racing vehicle has stayed within 2 m of one place while it
+// could drive and had not yet finished.
+class StuckWatch {
+public:
+    void look(Scene& s, PreferenceStore& prefs, float dt) {
+        std::size_t k = 0;
+        for (VehicleController* v : s.findObjectsOfType<VehicleController>()) {
+            if (k >= spots_.size()) spots_.push_back({v->transform().position(), 0.f});
+            Spot& spot = spots_[k++];
+            const Vec3 here = v->transform().position();
+            if (!v->gameObject().activeInHierarchy() || !v->canControl || finished(v->gameObject(), prefs) ||
+                glm::distance(here, spot.from) >= VehicleController::kStuckDistance) {
+                spot = {here, 0.f};
+                continue;
+            }
+            spot.time += dt;
+            longest = std::max(longest, spot.time);
+        }
+    }
+    float longest = 0.f;
+
+private:
+    struct Spot {
+        Vec3 from;
+        float time;
+    };
+    static bool finished(const GameObject& o, PreferenceStore& prefs) {
+        const std::string& tag = o.tag();
+        if (tag == "Player") return prefs.getFloat(keys::playertime) > 0.f;
+        for (std::size_t k = 0; k < kRivalTimes.size(); ++k)
+            if (tag == "AI" + std::to_string(k + 1)) return prefs.getFloat(kRivalTimes[k]) > 0.f;
+        return false;
+    }
+    std::vector<Spot> spots_;
+};
+
+}  // namespace
+
+BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold) {
+    Engine engine(PreferenceStore::inMemory());
+    engine.setSeed(seed);
+    installGamePhysics(engine);
+    installLocalAds(engine);
+    registerGameScenes(engine);
+    const bool autopilot = hold.empty();
+    if (autopilot)
+        engine.onSceneLoaded([](Scene& s) {
+            if (s.name() == "Race") setAutopilot(s, true);
+        });
+    PreferenceStore& prefs = engine.prefs();
+    const int index = std::clamp(bike, 1, 5) - 1;
+    for (int k = 0; k < index; ++k) prefs.setInt(kOwned[static_cast<std::size_t>(k)], 1);
+    prefs.setInt(keys::player, index);
+    prefs.setInt(keys::LevelNumber, level);
+    prefs.setInt(keys::gameplaystart, 1);  // a later race: the start lights, not the instructions
+
+    BalanceRace r;
+    r.level = level;
+    r.bike = index + 1;
+    r.seed = seed;
+    const auto mode = levelMode(level);
+    r.mode = mode ? modeName(*mode) : "none";
+    r.opponents = mode ? opponentsIn(*mode) : 0;
+
+    engine.loadSceneNow("Race");
+    for (int code : heldKeys(hold)) engine.setKeyNow(code, true);
+    StuckWatch stuck;
+    double released = -1.0;
+    while (engine.scene() && engine.scene()->name() == "Race" && engine.time().sceneTime < kLongestRace) {
+        engine.frame(kStep);
+        if (!engine.scene() || engine.scene()->name() != "Race") break;
+        stuck.look(*engine.scene(), prefs, kStep);
+        GameObject* player = engine.scene()->findWithTag("Player");
+        auto* vc = player ? player->getComponent<VehicleController>() : nullptr;
+        if (vc && vc->canControl && released < 0.0) released = engine.time().sceneTime;
+        if (vc) r.resets = vc->resets;
+        r.raceSeconds = engine.time().sceneTime - std::max(released, 0.0);
+    }
+    r.won = Player::winlose == 1;
+    r.place = prefs.getInt(keys::PlayerPosition);
+    r.playerTime = prefs.getFloat(keys::playertime);
+    for (int k = 0; k < r.opponents; ++k) {
+        r.rivalPlaces.push_back(prefs.getInt(kRivalPlaces[static_cast<std::size_t>(k)]));
+        r.rivalTimes.push_back(prefs.getFloat(kRivalTimes[static_cast<std::size_t>(k)]));
+    }
+    r.payout = prefs.getInt(keys::coins);
+    r.longestStuck = stuck.longest;
+    return r;
+}
+
+}  // namespace dl

@@ -1,0 +1,32 @@
+#pragma once
+// The balance report's text and chart, from the races of a sweep.
+
+#include <cmath>
+#include <iosfwd>
+#include <vector>
+
+#include "app/Balance.h"
+
+namespace dl {
+
+// A line per level and bike, then a summary per bike against the targets.
+void printBalance(const std::vector<BalanceRace>& races, const BalanceOptions& options, std::ostream& out);
+// `outDir`/balance.svg: win rate by level, a line per bike. False (and a
+// line on `errors`) when the file cannot be written.
+bool writeBalanceChart(const std::vector<BalanceRace>& races, const BalanceOptions& options, std::ostream& errors);
+
+// Figures of a set of races, shared by the lines, the summary and the tests.
+struct BalanceFigures {
+    int races = 0, wins = 0;
+    double winRate = 0.0;           // 0 to 1
+    double medianGap = NAN;         // player's time minus the best opponent's, where both finished
+    double medianSpread = NAN;      // first to last finishing opponent
+    double overtakeShare = NAN;     // races with 2+ finishing opponents where one beat one that started ahead
+    double slotPlaceShare = NAN;    // the largest share of races any slot finished in one place
+    double medianPayout = NAN;
+    double medianCoinsPerMinute = NAN;
+    float longestStuck = 0.f;
+};
+BalanceFigures balanceFigures(const std::vector<const BalanceRace*>& races);
+
+}  // namespace dl
