@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data/Keys.h"
+#include "data/Rules.h"
 #include "menus/MenuScreen.h"
 #include "menus/playerStatistics.h"
 #include "platform/ads/LocalAdMediation.h"
@@ -14,7 +15,6 @@ namespace dl {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr std::array<int, 5> kPrices = {0, 25000, 50000, 75000, 100000};
 constexpr std::array<std::string_view, 5> kOwnedKeys = {"", keys::quad2, keys::quad3, keys::quad4, keys::quad5};
 
 class RoundPlayer {
@@ -56,7 +56,7 @@ public:
     int garage() {
         const int before = e_.prefs().getInt(keys::coins);
         for (int bike = 4; bike >= 1; --bike)
-            if (!owned(bike) && before >= kPrices[static_cast<std::size_t>(bike)]) {
+            if (!owned(bike) && before >= rules::kBikePrices[static_cast<std::size_t>(bike)]) {
                 showBike(bike);
                 click("BuyBtn");
                 break;

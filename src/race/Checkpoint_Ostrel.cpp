@@ -3,11 +3,13 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "race/LapGate.h"
 #include "race/RaceSlots.h"
 
 namespace dl {
 
 void Checkpoint_Ostrel::onTriggerEnter(GameObject& other) {
+    if (!cameTheWayRound(other, kCheckpointShare)) return;
     bool* crossed[] = {&Car1, &Car2, &Car3, &Car4, &Car5};
     for (std::size_t k = 0; k < kRaceSlots.size(); ++k) {
         if (other.tag() != kRaceSlots[k].tag || *crossed[k]) continue;

@@ -1,6 +1,7 @@
 #include "race/FinishLine_Ostrel.h"
 
 #include "platform/engine/Engine.h"
+#include "race/LapGate.h"
 #include "race/RaceSlots.h"
 
 namespace dl {
@@ -14,6 +15,7 @@ void FinishLine_Ostrel::created() {
 void FinishLine_Ostrel::update() { totalTime += engine().time().deltaTime; }
 
 void FinishLine_Ostrel::onTriggerEnter(GameObject& other) {
+    if (!cameTheWayRound(other, kFinishShare)) return;
     bool* recorded[] = {&Car1, &Car2, &Car3, &Car4, &Car5};
     for (std::size_t k = 0; k < kRaceSlots.size(); ++k) {
         if (other.tag() != kRaceSlots[k].tag || *recorded[k]) continue;

@@ -4,6 +4,7 @@
 #include "data/Keys.h"
 #include "data/Rules.h"
 #include "platform/engine/Engine.h"
+#include "race/LapGate.h"
 #include "race/RaceGuard.h"
 
 namespace dl {
@@ -11,7 +12,7 @@ namespace dl {
 void Player::created() { winlose = 0; }
 
 void Player::onTriggerEnter(GameObject& other) {
-    if (other.tag() == "Finish" && !Ads) reachFinish();
+    if (other.tag() == "Finish" && !Ads && cameTheWayRound(gameObject(), kFinishShare)) reachFinish();
     if (other.tag() == "coin") takeCoin(other);
 }
 

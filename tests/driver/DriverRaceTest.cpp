@@ -1,5 +1,6 @@
 // Whole-scene cases of a real race through the driver: the live ranking's
-// first frames, a coin, and the drift and nitro counters.
+// first frames, a coin, the drift and nitro counters, the common start, the
+// way back onto the road, and a finish only for those who came round.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "Fixture.h"
 #include "app/Driver.h"
+#include "platform/vehicles/VehicleController.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
@@ -81,6 +83,59 @@ TEST_F(DriverRaceTest, NitroBurstsAndSkidMarksAreCountedIntoTheirKeys) {
     const int marks = get("SkidMarkLayer.i");
     EXPECT_GT(marks, 0);
     EXPECT_EQ(pref("skid"), marks);
+}
+
+// Everyone, the player included, is held until the same frame at 4 s.
+TEST_F(DriverRaceTest, ThePlayerIsReleasedInTheSameFrameAsTheOpponents) {
+    key("UpArrow", true);
+    const json start = get("#Player.position");
+    int frames = 0;
+    while (get("#Player.VehicleController.canControl") == false && frames < 400) {
+        EXPECT_EQ(get("#AI1.VehicleController.canControl"), false) << "frame " << frames;
+        step(1);
+        ++frames;
+    }
+    EXPECT_EQ(get("#AI1.VehicleController.canControl"), true);
+    EXPECT_EQ(get("#AI4.VehicleController.canControl"), true);
+    EXPECT_NEAR(frames / 60.0, 4.0, 0.02);
+    const json held = get("#Player.position");
+    EXPECT_NEAR(held[2].get<double>(), start[2].get<double>(), 0.05);  // Up held all along: not a metre gained
+    step(60);
+    const json moving = get("#Player.position");
+    EXPECT_GT(std::abs(moving[2].get<double>() - held[2].get<double>()) +
+                  std::abs(moving[0].get<double>() - held[0].get<double>()),
+              2.0);
+}
+
+// Turning round at the start and driving back over the line wins nothing.
+TEST_F(DriverRaceTest, TheFinishCountsOnlyForAVehicleThatCameRound) {
+    step(250);
+    ok({{"cmd", "enter"}, {"object", "#Player"}, {"trigger", "#Finish"}});
+    EXPECT_EQ(get("Player.Ads"), false);
+    EXPECT_EQ(get("FinishLine_Ostrel.i"), 0);
+    EXPECT_EQ(pref("PlayerPosition"), 5);  // still the last of the field
+    ok({{"cmd", "set"}, {"path", "#Player.Ostrel_AI.totalWaypointPassed"}, {"value", 1000}});
+    ok({{"cmd", "enter"}, {"object", "#Player"}, {"trigger", "#Finish"}});
+    EXPECT_EQ(get("Player.Ads"), true);
+    EXPECT_EQ(pref("PlayerPosition"), 1);
+}
+
+// Wedged nose-first into a wall, the bike is put back on the road within
+// the stuck time, at the waypoint it passed, facing on down the road.
+TEST_F(DriverRaceTest, AWedgedBikeIsPutBackOnTheRoad) {
+    step(245);
+    ok({{"cmd", "set"}, {"path", "#Player.position"}, {"value", {11.5, 0.5, 30.0}}});  // into the right-hand wall
+    key("UpArrow", true);
+    key("RightArrow", true);
+    int frames = 0;
+    while (get("#Player.VehicleController.resets") == 0 && frames < 600) {
+        step(10);
+        frames += 10;
+    }
+    EXPECT_EQ(get("#Player.VehicleController.resets"), 1);
+    EXPECT_LE(frames / 60.0, VehicleController::kStuckFor + 2.0);  // it first slides to a stop
+    const json p = get("#Player.position");
+    EXPECT_LT(std::abs(p[0].get<double>()), 8.0);  // on the road again
 }
 
 }  // namespace

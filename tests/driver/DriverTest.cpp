@@ -112,6 +112,7 @@ TEST_F(DriverTest, ButtonsKeysAndCallsActAsAPersonWould) {
 TEST_F(DriverTest, TriggerContactsAreDeliveredLikePhysics) {
     race(1);
     pref("PlayerPosition", 1);
+    ok({{"cmd", "set"}, {"path", "#Player.Ostrel_AI.totalWaypointPassed"}, {"value", 1000}});  // the lap driven
     ok({{"cmd", "enter"}, {"object", "#Player"}, {"trigger", "#Finish"}});
     EXPECT_EQ(get("Player.Ads"), true);
     EXPECT_EQ(get("Player.WinTxt.active"), true);

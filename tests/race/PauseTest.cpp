@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "data/Keys.h"
+#include "opponents/Ostrel_AI.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/Pause.h"
 #include "race/Player.h"
@@ -287,6 +288,7 @@ TEST_F(SettleOnceTest, FinishContactThenClockEndSettlesNothingMore) {
     Scene& s = *bench.engine->scene();
     Pause& p = *s.findObjectOfType<Pause>();
     bench.prefs().setInt(keys::PlayerPosition, 1);
+    s.findWithTag("Player")->getComponent<Ostrel_AI>()->totalWaypointPassed = 1000;  // the lap driven
     bench.engine->deliverTrigger(*s.findWithTag("Player"), *s.findWithTag("Finish"), true);
     p.totalTime = 0.001f;
     bench.frames(1, 0.01f);

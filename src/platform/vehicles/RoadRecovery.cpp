@@ -39,6 +39,7 @@ const GameObject* at(const std::vector<GameObject*>& list, int i) {
 }  // namespace
 
 void VehicleController::watchForTrouble(float dt) {
+    sincePassed_ += dt;
     trackProgress();
     if (!canControl) {
         stuckFrom_ = transform().position();
@@ -124,6 +125,7 @@ void VehicleController::trackProgress() {
         if (flatDistance(here, p) > kPassReach || glm::dot(Vec2{here.x - p.x, here.z - p.z}, Vec2{along.x, along.z}) < 0.f)
             continue;
         lastWaypoint = (lastWaypoint + ahead) % n;
+        sincePassed_ = 0.f;
         return;
     }
 }

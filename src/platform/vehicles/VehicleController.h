@@ -163,6 +163,7 @@ private:
     Vec3 stuckFrom_{0.f};
     float stuckTime_ = 0.f, flippedTime_ = 0.f, offRoadTime_ = 0.f;
     std::int32_t lastPutBackAt_ = -1;  // the waypoint of the last automatic put-back
+    float sincePassed_ = 0.f;          // seconds since it last passed a waypoint
 };
 
 }  // namespace dl

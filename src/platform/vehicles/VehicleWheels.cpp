@@ -10,6 +10,7 @@
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/SkidMarkLayer.h"
 #include "platform/vehicles/VehicleController.h"
+#include "platform/vehicles/WaypointContainer.h"
 
 namespace dl {
 
@@ -23,6 +24,7 @@ constexpr float kSideSlipFree = 2.5f;    // m/s of sideways sliding that leaves 
 constexpr float kSideSlipRange = 3.f;
 constexpr float kSlideSpeed = 4.f;       // m/s: slower than this, nothing slides enough to mark
 constexpr float kMarkLift = 0.02f;
+constexpr float kMarksWhileGoingFor = 5.f;  // seconds after the last waypoint passed: sliding on the spot leaves none
 
 }  // namespace
 
@@ -67,9 +69,13 @@ void VehicleController::moveWheels(float dt) {
 }
 
 // How much a wheel slides: the tyre past its grip or the bike sliding
-// sideways in a hard turn at speed, or the locked rear under the handbrake.
+// sideways in a hard turn at speed, or the locked rear under the handbrake,
+// while the vehicle is on its way round the route.
 float VehicleController::slipOf(int wheel, const WheelContact& c) const {
     if (!c.onGround || std::abs(speed()) < kSlideSpeed) return 0.f;
+    // Marks belong to a race: spinning round on the spot, going nowhere,
+    // leaves none (on a route; without one every slide marks).
+    if (waypoints && !waypoints->waypoints.empty() && sincePassed_ > kMarksWhileGoingFor) return 0.f;
     const Controls in = controls();
     float slip = std::max((1.f - c.grip) * 2.f, (std::abs(c.sideSpeed) - kSideSlipFree) / kSideSlipRange);
     if (wheel >= RearLeft && in.handbrake > 0.f) slip = std::max(slip, in.handbrake);
