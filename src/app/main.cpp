@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
     if (*drive) return runDriver(options);
     if (*events) return dl::printEvents(dl::resolveDataDir(options.dataDir), std::cout, std::cerr);
     options.echoLog = true;
+    if (headless && !fe.screenshot.empty()) {
+        std::fprintf(stderr, "dustline: --screenshot needs the window; leave out --headless to take one\n");
+        return 2;
+    }
     if (headless && rounds > 0) return runRounds(options, rounds);
     if (headless) return runHeadless(options, level);
     fe.height = fe.width * 9 / 16;

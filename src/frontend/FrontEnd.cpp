@@ -8,6 +8,7 @@
 #include "frontend/AdOverlay.h"
 #include "frontend/Audio.h"
 #include "frontend/DriveControls.h"
+#include "frontend/FrameClock.h"
 #include "frontend/FrameStats.h"
 #include "frontend/KeyMap.h"
 #include "frontend/Play.h"
@@ -24,8 +25,6 @@ namespace dl::fe {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kShotFrame = 1.f / 60.f;
-constexpr float kLongestFrame = 0.1f;
 constexpr double kClickSpacing = 0.5;
 // The scripted click that closes the full-screen ad on show, as its close button does.
 constexpr const char* kCloseAd = "CloseAd";
@@ -45,7 +44,8 @@ double msSince(Clock::time_point t) {
 //   4. the engine's frame: scripts, physics, delayed calls, scene loads;
 //   5. the sound follows the scene;
 //   6. drawing: the 3D world, the UI, the driving controls, the ads;
-//   7. the screenshot when it is due, then the swap.
+//   7. the screenshot when it is due, then the swap, which waits for the
+//      frame two swaps back (see Window).
 class Session {
 public:
     Session(Engine& engine, const FrontEndOptions& options, Window& window)
@@ -63,21 +63,31 @@ public:
         return true;
     }
 
+    // The exit code; the frame summary is printed on every way out.
     int run() {
-        Clock::time_point last = Clock::now();
+        const int code = loop();
+        if (o_.frameStats) std::printf("%s\n", stats_.summary("frame time (CPU, before the swap)").c_str());
+        return code;
+    }
+
+private:
+    int loop() {
+        FrameClock clock(shooting() || player_);
+        const double realAtStart = e_.time().realtimeSinceStartup;
+        const Clock::time_point zero = Clock::now();
         while (!done_) {
             const Clock::time_point start = Clock::now();
-            float dt = static_cast<float>(std::chrono::duration<double>(start - last).count());
-            last = start;
-            if (shooting() || player_) dt = kShotFrame;
+            const FrameClock::Frame f = clock.next(std::chrono::duration<double>(start - zero).count());
             pollEvents();
             if (done_) break;
             runClicks();
             if (int code = 0; player_ && played_ > 0.0 && !play(code)) return code;
             if (Scene* s = e_.scene()) drive_.update(*s);
-            e_.frame(std::min(dt, kLongestFrame));
-            played_ += dt;
-            audio_.update(e_, dt);
+            e_.frame(f.step);
+            // The engine summed the held frame times; time played is the real time.
+            e_.time().realtimeSinceStartup = realAtStart + f.real;
+            played_ += f.step;
+            audio_.update(e_, f.step);
             draw();
             if (player_)
                 if (auto file = player_->takeShot())
@@ -87,11 +97,9 @@ public:
             if (o_.frameStats) stats_.add(msSince(start));
             window_.swap();
         }
-        if (o_.frameStats) std::printf("%s\n", stats_.summary("frame time (CPU, before the swap)").c_str());
         return 0;
     }
 
-private:
     bool shooting() const { return !o_.screenshot.empty(); }
 
     // The play script's frame. False when the run ends here, with `code`.
