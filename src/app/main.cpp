@@ -33,7 +33,12 @@ int runDriver(const dl::GameOptions& options) {
 
 int runHeadless(const dl::GameOptions& options, int level) {
     auto engine = dl::makeGame(options);
-    // Choosing a level stores it, as the level select screen does.
+    // Choosing a level stores it, as the level select screen does. With none
+    // chosen yet (a fresh data folder) the first level is raced.
+    if (level == 0 && !dl::levelMode(engine->prefs().getInt(dl::keys::LevelNumber))) {
+        level = 1;
+        std::printf("no level chosen yet and no --level: racing level 1\n");
+    }
     if (level != 0) engine->prefs().setInt(dl::keys::LevelNumber, level);
     const int stored = engine->prefs().getInt(dl::keys::LevelNumber);
     const auto mode = dl::levelMode(stored);
