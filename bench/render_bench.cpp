@@ -2,7 +2,10 @@
 // 1280x720 window, timing every frame's drawing (world, UI, controls and
 // ads, with glFinish so the GPU's work, software or not, is counted) apart
 // from the engine's own frame. Prints median and 99th percentile, for all
-// the drawing and for the 3D world's share of it.
+// the drawing and for the 3D world's share of it, and the resident memory
+// after the first quarter of the race and at its end (flat when the
+// window's frame pacing holds; SDL's offscreen driver never blocks at the
+// swap).
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/render_bench [seconds] [quality]
 
@@ -25,6 +28,18 @@
 #include "platform/engine/Engine.h"
 
 using Clock = std::chrono::steady_clock;
+
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 where there is none.
+double statusMiB(const std::string& field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    double kib = 0.0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::string(line).rfind(field + ":", 0) == 0) kib = std::atof(line + field.size() + 1);
+    std::fclose(f);
+    return kib / 1024.0;
+}
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
@@ -56,7 +71,9 @@ int main(int argc, char** argv) {
     }
     dl::fe::FrameStats draw, game, worldStats;
     const int frames = static_cast<int>(seconds * 60.0);
+    double quarterMiB = 0.0;
     for (int i = 0; i < frames; ++i) {
+        if (i == frames / 4) quarterMiB = statusMiB("VmRSS");
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
         }
@@ -89,6 +106,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", game.summary("engine frame").c_str());
     const double p50 = draw.percentile(50) + game.percentile(50);
     std::printf("median frame %.2f ms: %.0f frames per second on this machine\n", p50, 1000.0 / p50);
+    std::printf("memory: %.0f MiB resident after a quarter of the race, %.0f MiB at its end, peak %.0f MiB\n",
+                quarterMiB, statusMiB("VmRSS"), statusMiB("VmHWM"));
     std::filesystem::remove_all(dir);
     return 0;
 }

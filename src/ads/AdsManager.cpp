@@ -14,11 +14,13 @@ void AdsManager::showCoins() {
     if (Coinstext) Coinstext->text = "Coins: " + std::to_string(coins);
 }
 
-// --- consent: every answer overwrites the service's one flag ---
+// --- consent: every answer overwrites the service's one flag, but a "no"
+// to the age question holds it at false until that question says yes ---
 
-void AdsManager::answer(bool consents, GameObject* popup, const char* logLine, const char* consoleLine,
-                        bool initialises) {
+void AdsManager::answer(ConsentRelay::Question question, bool yes, GameObject* popup, const char* logLine,
+                        const char* consoleLine, bool initialises) {
     AdService* service = ads();
+    const bool consents = ConsentRelay::of(engine()).consentFor(question, yes);
     if (service) service->setConsent(consents);
     if (popup) popup->setActive(false);
     log().info(logLine);
@@ -26,12 +28,13 @@ void AdsManager::answer(bool consents, GameObject* popup, const char* logLine, c
     if (service && initialises) service->initialise();
 }
 
-void AdsManager::SetCOPPAYES() { answer(true, COPPA_Popup, "COPPA YES", "COPPA AGREE", false); }
-void AdsManager::SetCOPPANO() { answer(false, COPPA_Popup, "COPPA NO", "COPPA NOT AGREE", false); }
-void AdsManager::SetGDPRYES() { answer(true, GDPR_Popup, "GDPR YES", "GDPR AGREE", false); }
-void AdsManager::SetGDPRNO() { answer(false, GDPR_Popup, "GDPR NO", "GDPR NOT AGREE", false); }
-void AdsManager::SetCCPAYES() { answer(true, CCPA_Popup, "CCPA YES", "CCPA AGREE", true); }
-void AdsManager::SetCCPANO() { answer(false, CCPA_Popup, "CCPA NO", "CCPA NOT AGREE", true); }
+using Q = ConsentRelay::Question;
+void AdsManager::SetCOPPAYES() { answer(Q::Age, true, COPPA_Popup, "COPPA YES", "COPPA AGREE", false); }
+void AdsManager::SetCOPPANO() { answer(Q::Age, false, COPPA_Popup, "COPPA NO", "COPPA NOT AGREE", false); }
+void AdsManager::SetGDPRYES() { answer(Q::Gdpr, true, GDPR_Popup, "GDPR YES", "GDPR AGREE", false); }
+void AdsManager::SetGDPRNO() { answer(Q::Gdpr, false, GDPR_Popup, "GDPR NO", "GDPR NOT AGREE", false); }
+void AdsManager::SetCCPAYES() { answer(Q::Ccpa, true, CCPA_Popup, "CCPA YES", "CCPA AGREE", true); }
+void AdsManager::SetCCPANO() { answer(Q::Ccpa, false, CCPA_Popup, "CCPA NO", "CCPA NOT AGREE", true); }
 
 // --- the console's buttons ---
 

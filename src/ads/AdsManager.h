@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ads/ConsentRelay.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Widgets.h"
 
@@ -57,8 +58,8 @@ public:
 
 private:
     AdService* ads() const;
-    void answer(bool consents, GameObject* popup, const char* logLine, const char* consoleLine,
-                bool initialises);
+    void answer(ConsentRelay::Question question, bool yes, GameObject* popup, const char* logLine,
+                const char* consoleLine, bool initialises);
 };
 
 }  // namespace dl

@@ -5,19 +5,21 @@
 
 namespace dl {
 
-void PalvoOstrel::answer(bool consents, bool initialises) {
+void PalvoOstrel::answer(ConsentRelay::Question question, bool yes, bool initialises) {
     AdService* service = engine().service<AdService>();
+    const bool consents = ConsentRelay::of(engine()).consentFor(question, yes);
     if (!service) return;
     service->setConsent(consents);
     if (initialises) service->initialise();
 }
 
-void PalvoOstrel::SetCOPPAYES() { answer(true, true); }
-void PalvoOstrel::SetCOPPANO() { answer(false, true); }
-void PalvoOstrel::SetGDPRYES() { answer(true, false); }
-void PalvoOstrel::SetGDPRNO() { answer(false, false); }
-void PalvoOstrel::SetCCPAYES() { answer(true, false); }
-void PalvoOstrel::SetCCPANO() { answer(false, false); }
+using Q = ConsentRelay::Question;
+void PalvoOstrel::SetCOPPAYES() { answer(Q::Age, true, true); }
+void PalvoOstrel::SetCOPPANO() { answer(Q::Age, false, true); }
+void PalvoOstrel::SetGDPRYES() { answer(Q::Gdpr, true, false); }
+void PalvoOstrel::SetGDPRNO() { answer(Q::Gdpr, false, false); }
+void PalvoOstrel::SetCCPAYES() { answer(Q::Ccpa, true, false); }
+void PalvoOstrel::SetCCPANO() { answer(Q::Ccpa, false, false); }
 
 Operations PalvoOstrel::operations() const {
     static const Operation table[] = {

@@ -1,8 +1,11 @@
 #pragma once
 // The plain consent relay: each popup button passes its answer to the ad
-// service; the COPPA pair then starts the service. It hides and writes
+// service (through the engine's ConsentRelay, so a "no" to the age question
+// is not undone by a later yes elsewhere); the COPPA pair then starts the
+// service. It hides and writes
 // nothing; how the popups close is set in the scene.
 
+#include "ads/ConsentRelay.h"
 #include "platform/engine/Component.h"
 
 namespace dl {
@@ -22,7 +25,7 @@ public:
     Operations operations() const override;
 
 private:
-    void answer(bool consents, bool initialises);
+    void answer(ConsentRelay::Question question, bool yes, bool initialises);
 };
 
 }  // namespace dl

@@ -35,7 +35,12 @@ int runDriver(const dl::GameOptions& options) {
 
 int runHeadless(const dl::GameOptions& options, int level) {
     auto engine = dl::makeGame(options);
-    // Choosing a level stores it, as the level select screen does.
+    // Choosing a level stores it, as the level select screen does. With none
+    // chosen yet (a fresh data folder) the first level is raced.
+    if (level == 0 && !dl::levelMode(engine->prefs().getInt(dl::keys::LevelNumber))) {
+        level = 1;
+        std::printf("no level chosen yet and no --level: racing level 1\n");
+    }
     if (level != 0) engine->prefs().setInt(dl::keys::LevelNumber, level);
     const int stored = engine->prefs().getInt(dl::keys::LevelNumber);
     const auto mode = dl::levelMode(stored);
@@ -165,6 +170,10 @@ int main(int argc, char** argv) {
     if (*drive) return runDriver(options);
     if (*events) return dl::printEvents(dl::resolveDataDir(options.dataDir), std::cout, std::cerr);
     options.echoLog = true;
+    if (headless && !fe.screenshot.empty()) {
+        std::fprintf(stderr, "dustline: --screenshot needs the window; leave out --headless to take one\n");
+        return 2;
+    }
     if (headless && rounds > 0) return runRounds(options, rounds);
     if (headless) return runHeadless(options, level);
     fe.height = fe.width * 9 / 16;

@@ -8,6 +8,7 @@
 #include "frontend/AdOverlay.h"
 #include "frontend/Audio.h"
 #include "frontend/DriveControls.h"
+#include "frontend/FrameClock.h"
 #include "frontend/FrameStats.h"
 #include "frontend/KeyMap.h"
 #include "frontend/Play.h"
@@ -24,8 +25,6 @@ namespace dl::fe {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr float kShotFrame = 1.f / 60.f;
-constexpr float kLongestFrame = 0.1f;
 constexpr double kClickSpacing = 0.5;
 // The scripted click that closes the full-screen ad on show, as its close button does.
 constexpr const char* kCloseAd = "CloseAd";
@@ -39,13 +38,15 @@ double msSince(Clock::time_point t) {
 //      keys (or to the focused text field); pointers to a full-screen ad
 //      first, then the driving controls, then the scene's widgets;
 //      game controllers to the driving controls;
-//   2. scripted clicks that are due (screenshots), and the play script's
+//   2. the race paused if the player has gone away (once it can be resumed),
+//      scripted clicks that are due (screenshots), and the play script's
 //      taps and keys, pushed as SDL events for the next frame's step 1;
 //   3. the driving controls write the race's virtual controls;
 //   4. the engine's frame: scripts, physics, delayed calls, scene loads;
 //   5. the sound follows the scene;
 //   6. drawing: the 3D world, the UI, the driving controls, the ads;
-//   7. the screenshot when it is due, then the swap.
+//   7. the screenshot when it is due, then the swap, which waits for the
+//      frame two swaps back (see Window).
 class Session {
 public:
     Session(Engine& engine, const FrontEndOptions& options, Window& window)
@@ -63,21 +64,32 @@ public:
         return true;
     }
 
+    // The exit code; the frame summary is printed on every way out.
     int run() {
-        Clock::time_point last = Clock::now();
+        const int code = loop();
+        if (o_.frameStats) std::printf("%s\n", stats_.summary("frame time (CPU, before the swap)").c_str());
+        return code;
+    }
+
+private:
+    int loop() {
+        FrameClock clock(shooting() || player_);
+        const double realAtStart = e_.time().realtimeSinceStartup;
+        const Clock::time_point zero = Clock::now();
         while (!done_) {
             const Clock::time_point start = Clock::now();
-            float dt = static_cast<float>(std::chrono::duration<double>(start - last).count());
-            last = start;
-            if (shooting() || player_) dt = kShotFrame;
+            const FrameClock::Frame f = clock.next(std::chrono::duration<double>(start - zero).count());
             pollEvents();
             if (done_) break;
+            pauseWhenAway();
             runClicks();
             if (int code = 0; player_ && played_ > 0.0 && !play(code)) return code;
             if (Scene* s = e_.scene()) drive_.update(*s);
-            e_.frame(std::min(dt, kLongestFrame));
-            played_ += dt;
-            audio_.update(e_, dt);
+            e_.frame(f.step);
+            // The engine summed the held frame times; time played is the real time.
+            e_.time().realtimeSinceStartup = realAtStart + f.real;
+            played_ += f.step;
+            audio_.update(e_, f.step);
             draw();
             if (player_)
                 if (auto file = player_->takeShot())
@@ -87,11 +99,9 @@ public:
             if (o_.frameStats) stats_.add(msSince(start));
             window_.swap();
         }
-        if (o_.frameStats) std::printf("%s\n", stats_.summary("frame time (CPU, before the swap)").c_str());
         return 0;
     }
 
-private:
     bool shooting() const { return !o_.screenshot.empty(); }
 
     // The play script's frame. False when the run ends here, with `code`.
@@ -127,8 +137,11 @@ private:
         switch (ev.type) {
             case SDL_QUIT: done_ = true; break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pauseRace();
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) away_ = true;
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) away_ = false;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND: away_ = true; break;
+            case SDL_APP_DIDENTERFOREGROUND: away_ = false; break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: key(ev.key, ev.type == SDL_KEYDOWN); break;
             case SDL_TEXTINPUT:
@@ -173,16 +186,28 @@ private:
 
     LocalAdMediation* ads() const { return e_.service<LocalAdMediation>(); }
 
-    // A race does not run on while the player is in another window: losing
-    // the focus presses the race's pause button, as the player would. (SDL
-    // lets go of the held keys by itself.)
-    void pauseRace() {
+    // A race does not run on while the player is in another window or the
+    // app is in the background: the front end presses the race's pause
+    // button, as the player would. It presses it only where the player
+    // could, when it is the top-most widget under its centre: in the race's
+    // first moments the loading overlay covers it, and a race paused then
+    // would never start. The pause waits for the overlay to go, if the
+    // player is still away. (SDL lets go of the held keys by itself.)
+    void pauseWhenAway() {
+        if (away_ && pauseRace() != PauseState::NotYet) away_ = false;
+    }
+
+    enum class PauseState { Pressed, NothingToPause, NotYet };
+    PauseState pauseRace() {
         Scene* s = e_.scene();
-        if (!s) return;
-        GameObject* o = s->findByName("PauseBtn");
+        GameObject* o = s ? s->findByName("PauseBtn") : nullptr;
         auto* b = o && o->activeInHierarchy() ? o->getComponent<Button>() : nullptr;
-        GameObject* panel = s->findByName("PauseSetting");
-        if (b && b->interactable && !(panel && panel->activeInHierarchy())) b->click();
+        GameObject* panel = s ? s->findByName("PauseSetting") : nullptr;
+        if (!b || (panel && panel->activeInHierarchy())) return PauseState::NothingToPause;
+        const PxRect r = ui_.layout().toPx(b->rect);
+        if (!b->interactable || ui_.widgetAt(*s, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}) != b) return PauseState::NotYet;
+        b->click();
+        return PauseState::Pressed;
     }
 
     void down(Vec2 px, std::int64_t pointer) {
@@ -278,6 +303,7 @@ private:
     std::size_t nextClick_ = 0;
     double played_ = 0.0;
     bool done_ = false;
+    bool away_ = false;  // the window lost the focus and the race is not paused yet
 };
 
 }  // namespace

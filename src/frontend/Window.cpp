@@ -63,6 +63,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
 }
 
 Window::~Window() {
+    for (void* f : fences_) glDeleteSync(static_cast<GLsync>(f));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -85,6 +86,20 @@ void Window::toggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+    SDL_GL_SwapWindow(window_);
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);
+    while (fences_.size() > kMaxFramesInFlight) waitForOldestFrame();
+}
+
+// A frame that is not done within a second is let go rather than waited on
+// for ever: a stuck driver must not freeze the game's loop.
+void Window::waitForOldestFrame() {
+    constexpr GLuint64 kOneSecond = 1'000'000'000;
+    auto fence = static_cast<GLsync>(fences_.front());
+    fences_.pop_front();
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+    glDeleteSync(fence);
+}
 
 }  // namespace dl::fe

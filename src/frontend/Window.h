@@ -2,7 +2,14 @@
 // The game's window: SDL2 with an OpenGL 3.3 core context (OpenGL ES 3.0
 // when the desktop one cannot be had), resizable, high-DPI aware, vsync on,
 // with a fullscreen toggle.
+//
+// Frames are paced: each swap leaves a fence behind, and a swap waits until
+// the frame two swaps back has been drawn, so no more than two frames are
+// ever queued. Some drivers (SDL's offscreen one on Mesa's software GL)
+// never block at the swap, and without that wait the queued frames pile up
+// in memory without bound.
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -28,12 +35,18 @@ public:
     // The window in the units mouse events use.
     PixelSize logical() const;
     void toggleFullscreen();
+    // Shows the frame drawn, then waits for the one two frames back.
     void swap();
+    // Frames handed to the GL whose drawing may not have finished yet.
+    std::size_t framesInFlight() const { return fences_.size(); }
+    static constexpr std::size_t kMaxFramesInFlight = 2;
 
 private:
     Window() = default;
+    void waitForOldestFrame();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    std::deque<void*> fences_;  // one GLsync per frame in flight, oldest first
 };
 
 }  // namespace dl::fe

@@ -14,6 +14,8 @@ namespace {
 void setActive(GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
+constexpr int kSkipPrice = 2500;
+constexpr int kSkipsEndAt = 30;  // unlocked levels past which a skip sells nothing
 }  // namespace
 
 // --- set-up: on creation and after every skip ---
@@ -27,6 +29,7 @@ void LevelScreen::setUp() {
     LevelBarFunc();
     unlockButtons(prefs().getInt(keys::LockNumber));
     showSkipButton();
+    openStartButton();
     if (levelidentity) levelidentity->text = std::to_string(prefs().getInt(keys::LockNumber));
 }
 
@@ -38,12 +41,16 @@ void LevelScreen::unlockButtons(int lockNumber) {
             if (auto* button = levels[i]->getComponent<Button>()) button->interactable = true;
 }
 
-// No level chosen hides it; levels 1 to 29 show it when 2500 coins are there;
-// from level 30 on it keeps whatever it shows.
+// Shown only where a press would sell a level: a level chosen, 2500 coins
+// there and fewer than 30 levels unlocked (the most a skip reaches).
 void LevelScreen::showSkipButton() {
     const int level = prefs().getInt(keys::LevelNumber);
-    if (level <= 0) setActive(SkipLevelBtn, false);
-    else if (level < 30) setActive(SkipLevelBtn, prefs().getInt(keys::coins) >= 2500);
+    const bool sells = prefs().getInt(keys::coins) >= kSkipPrice && prefs().getInt(keys::LockNumber) < kSkipsEndAt;
+    setActive(SkipLevelBtn, level > 0 && sells);
+}
+
+void LevelScreen::openStartButton() {
+    if (StartBtn) StartBtn->interactable = levelMode(prefs().getInt(keys::LevelNumber)).has_value();
 }
 
 void LevelScreen::LevelBarFunc() {
@@ -64,8 +71,8 @@ void LevelScreen::LevelBarFunc() {
 void LevelScreen::SkipLevel() {
     const int coins = prefs().getInt(keys::coins);
     const int lock = prefs().getInt(keys::LockNumber);
-    if (coins < 2500 || lock >= 30) return;
-    prefs().setInt(keys::coins, coins - 2500);
+    if (coins < kSkipPrice || lock >= kSkipsEndAt) return;
+    prefs().setInt(keys::coins, coins - kSkipPrice);
     if (CoinsTxt) CoinsTxt->text = std::to_string(prefs().getInt(keys::coins));
     // Skipping level 1 (nothing unlocked yet) unlocks level 2.
     prefs().setInt(keys::LockNumber, lock <= 0 ? 2 : lock + 1);
@@ -95,6 +102,7 @@ void LevelScreen::LevelStarter() {
     setActive(secondbr, true);
     setActive(thirdbr, true);
 
+    openStartButton();
     const int level = prefs().getInt(keys::LevelNumber);
     const auto mode = levelMode(level);
     if (!mode) return;
@@ -141,6 +149,7 @@ void LevelScreen::fields(Fields& f) {
     f("secondbr", secondbr);
     f("thirdbr", thirdbr);
     f("levelidentity", levelidentity);
+    f("StartBtn", StartBtn);
 }
 
 }  // namespace dl

@@ -38,6 +38,9 @@ public:
     GameObject* secondbr = nullptr;
     GameObject* thirdbr = nullptr;
     Text* levelidentity = nullptr;
+    // Interactable only while "LevelNumber" names a level: a race without
+    // one has no track and no bike of the player's.
+    Button* StartBtn = nullptr;
 
     void created() override;
     void setUp();
@@ -55,6 +58,7 @@ public:
 private:
     void unlockButtons(int lockNumber);
     void showSkipButton();
+    void openStartButton();
     std::array<GameObject*, 2> modeLabels(RaceMode mode) const;
 };
 

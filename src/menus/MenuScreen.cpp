@@ -1,5 +1,6 @@
 #include "menus/MenuScreen.h"
 
+#include <iterator>
 #include <string>
 
 #include "data/Coins.h"
@@ -36,6 +37,8 @@ constexpr Vehicle kGarage[kVehicles] = {
 
 bool isVehicle(int i) { return i >= 0 && i < kVehicles; }
 bool isQualityLevel(int q) { return q >= 0 && q < Engine::kQualityLevels; }
+constexpr const char* kQualityNames[] = {"Too Low", "Low", "Medium", "High", "Ultra"};
+static_assert(std::size(kQualityNames) == Engine::kQualityLevels);
 }  // namespace
 
 // --- set-up, at every start of the menu scene ---
@@ -65,14 +68,13 @@ void MenuScreen::firstStart() {
     setActive(LanguageScr, true);
     for (GameObject* o : {handLang, hand1, hand3, hand4, hand5, level1hand, level2hand, level3hand})
         setActive(o, true);
-    engine().setQuality(2);
-    prefs().setInt(keys::Quality, 2);
+    startWithQuality(2);
     for (GameObject* o : {COPPA_Popup, GDPR_Popup, CCPA_Popup}) setActive(o, true);
 }
 
 void MenuScreen::secondStart() {
     const int quality = prefs().getInt(keys::Quality);
-    if (isQualityLevel(quality)) engine().setQuality(quality);
+    if (isQualityLevel(quality)) startWithQuality(quality);
     prefs().setInt(keys::onlyone, 2);
     for (GameObject* o : {handLang, hand1, hand2, hand3, hand4, hand5, level1hand, level2hand, level3hand})
         setActive(o, false);
@@ -119,13 +121,23 @@ void MenuScreen::showSound(bool muted) {
 
 // A slider value that names no quality level changes nothing.
 void MenuScreen::GraphicBtn() {
-    static const char* const names[] = {"Too Low", "Low", "Medium", "High", "Ultra"};
     if (!QualitySlider) return;
     const int q = truncateToInt32(QualitySlider->value());
-    if (!isQualityLevel(q)) return;
+    if (isQualityLevel(q)) applyQuality(q);
+}
+
+// Puts level `q` in effect, stores it, and names it beside the slider.
+void MenuScreen::applyQuality(int q) {
     engine().setQuality(q);
     prefs().setInt(keys::Quality, q);
-    setText(QualityTxt, names[q]);
+    setText(QualityTxt, kQualityNames[q]);
+}
+
+// At the start of the menu the slider still shows the scene's default: it
+// is moved to the level put in effect, without counting as a move.
+void MenuScreen::startWithQuality(int q) {
+    applyQuality(q);
+    if (QualitySlider) QualitySlider->setValueWithoutNotify(static_cast<float>(q));
 }
 
 // Stores the typed name cleaned: at most 24 characters of valid UTF-8, no control codes.

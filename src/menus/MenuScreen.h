@@ -84,6 +84,8 @@ private:
     void showSound(bool muted);
     void showCoins();
     void showSelectButton(bool owned);
+    void applyQuality(int q);
+    void startWithQuality(int q);
 };
 
 }  // namespace dl

@@ -19,6 +19,15 @@ void setText(Text* t, const std::string& s) {
 constexpr std::string_view kOpponentPlaces[] = {keys::A1Position, keys::A2Position, keys::A3Position,
                                                 keys::A4Position};
 constexpr std::string_view kOpponentTimes[] = {keys::a1, keys::a2, keys::a3, keys::a4};
+
+// What an edited or damaged store may hold: a negative, not-a-number or
+// absurdly large input scores 0, so that a score is never negative and never
+// takes coins away. The ceilings are far above anything a race (five minutes
+// at most) can record.
+constexpr double kLongestRaceSeconds = 3600.0;
+constexpr double kMostSkidSegments = 1'000'000.0;
+constexpr double kMostNitroBursts = 100'000.0;
+std::int32_t scored(double v, double most) { return v >= 0.0 && v <= most ? truncateToInt32(v) : 0; }
 }  // namespace
 
 std::string resultsTime(float seconds) {
@@ -33,12 +42,14 @@ void playerStatistics::created() {
     const int place = prefs().getInt(keys::PlayerPosition);
     showPlace(place);
     // Place 1 multiplies by 5, place 5 by 1; no place recorded multiplies by
-    // 6. A place beyond the field scores nothing rather than taking coins away.
-    const std::int32_t m = saturate(std::max<std::int64_t>(0, 6 - static_cast<std::int64_t>(place)));
+    // 6, and so does a negative one. A place beyond the field scores nothing
+    // rather than taking coins away.
+    const std::int64_t counted = std::max(place, 0);
+    const std::int32_t m = saturate(std::max<std::int64_t>(0, 6 - counted));
     const std::string times = "x" + std::to_string(m);
-    const std::int32_t timeScore = saturatingMul(m, truncateToInt32(prefs().getFloat(keys::playertime)));
-    const std::int32_t driftScore = saturatingMul(prefs().getInt(keys::skid), m);
-    const std::int32_t nosScore = saturatingMul(prefs().getInt(keys::nos), m);
+    const std::int32_t timeScore = saturatingMul(m, scored(prefs().getFloat(keys::playertime), kLongestRaceSeconds));
+    const std::int32_t driftScore = saturatingMul(scored(prefs().getInt(keys::skid), kMostSkidSegments), m);
+    const std::int32_t nosScore = saturatingMul(scored(prefs().getInt(keys::nos), kMostNitroBursts), m);
     setText(XTime, times);
     setText(TotalTime, std::to_string(timeScore));
     setText(XDrift, times);

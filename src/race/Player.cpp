@@ -18,9 +18,9 @@ void Player::onTriggerEnter(GameObject& other) {
 
 void Player::reachFinish() {
     Ads = true;
-    // The clock may have decided the race already; then the finish settles nothing.
-    if (!RaceGuard::claim(scene())) return;
     if (vehicleCamera) vehicleCamera->setEnabled(false);
+    // The clock may have decided the race already; then the finish settles nothing more.
+    if (!RaceGuard::claim(scene())) return;
     const bool first = prefs().getInt(keys::PlayerPosition) == 1;
     invoke(first ? "Win" : "Lose", 2.f);
     if (GameObject* banner = first ? WinTxt : FailTxt) banner->setActive(true);

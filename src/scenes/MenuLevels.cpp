@@ -77,7 +77,9 @@ void buildLevelInfo(Scene& s, LevelScreen& ls, MenuScreen& m, GameObject* panel)
         &kit::button(s, "SkipLevelBtn", info, {880, 410, 340, 56}, "Skip a level: 2500 coins", &ls, "SkipLevel")
              ->gameObject();
     ls.SkipLevelBtn->setActive(false);
-    kit::button(s, "StartBtn", info, {880, 490, 340, 72}, "Start", &ls, "loadScene");
+    // Closed until a level is chosen; the screen opens it (a fresh install has none).
+    ls.StartBtn = kit::button(s, "StartBtn", info, {880, 490, 340, 72}, "Start", &ls, "loadScene");
+    ls.StartBtn->interactable = false;
     m.level2hand = pointer(s, "level2hand", info, {1190, 204, 44, 44});
     m.level3hand = pointer(s, "level3hand", info, {1192, 500, 44, 52});
 }

@@ -12,6 +12,10 @@ namespace {
 constexpr Vec4 kPanel{0.05f, 0.06f, 0.09f, 0.85f};
 constexpr Vec4 kClear{0.f, 0.f, 0.f, 0.f};
 constexpr Vec4 kGold{1.f, 0.85f, 0.1f, 1.f};
+// The loading overlay lies above the race; the pause panel above it, so the
+// way out of a pause is never covered.
+constexpr int kLoadingOrder = 100;
+constexpr int kPauseOrder = kLoadingOrder + 1;
 
 void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
     GameObject* ui = hud.root;
@@ -41,6 +45,7 @@ void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
 
 void buildPausePanel(Scene& s, Pause& p, RaceHud& hud) {
     p.PauseSetting = kit::panel(s, "PauseSetting", hud.root, {390, 160, 500, 400}, kPanel, false);
+    p.PauseSetting->addComponent<Canvas>()->sortingOrder = kPauseOrder;
     kit::text(s, "PausedLabel", p.PauseSetting, {390, 180, 500, 60}, "Paused", 44);
     Button* resume = kit::button(s, "ResumeBtn", p.PauseSetting, {490, 260, 300, 70}, "Resume", &p, "ResumeBtn");
     resume->setActiveOnClick.push_back({p.PauseSetting, false});
@@ -90,7 +95,7 @@ void finishRaceHud(Scene& s, Pause& p, RaceHud& hud) {
     // Back onto the road, in every control scheme (the key R does the same).
     if (p.mobileButtons)
         kit::button(s, "ResetBtn", hud.root, {880, 16, 80, 80}, "Reset", p.mobileButtons, "ResetVehicle");
-    p.LoadingPanl = kit::canvas(s, "LoadingPanl", 100, false);
+    p.LoadingPanl = kit::canvas(s, "LoadingPanl", kLoadingOrder, false);
     GameObject* overlay = &p.LoadingPanl->gameObject();
     kit::panel(s, "LoadingBackground", overlay, {0, 0, 1280, 720}, {0.02f, 0.02f, 0.03f, 1.f});
     kit::text(s, "LoadingLabel", overlay, {440, 320, 400, 80}, "Loading...", 40);

@@ -3,6 +3,7 @@
 
 #include "AdBench.h"
 #include "data/Keys.h"
+#include "menus/playerStatistics.h"
 
 namespace dl {
 namespace {
@@ -117,6 +118,39 @@ TEST_F(Placements, TheCoinsOfferPaysAThousandOnAnyShowAndNothingWithoutOne) {
         EXPECT_EQ(p.coinstxt->text, c.opened ? "1250" : "as set");
         EXPECT_EQ(newLog(), c.opened ? Lines{} : Lines{kNotCached});
     }
+}
+
+// One ad once paid 3,000 coins: the offer pressed again while its ad was
+// still open. Nothing is paid for a show that cannot happen; the doubling on
+// the results screen neither.
+TEST_F(Placements, NothingIsPaidWhileAFullScreenAdIsOpen) {
+    service().pin(AdKind::Rewarded, true);
+    service().pin(AdKind::Interstitial, true);
+    admobdemo& p = *load().placements;
+    bench.prefs().setInt(keys::coins, 0);
+    press(p, "LudraAdmobCoinsAds");
+    ASSERT_EQ(state().open, AdKind::Rewarded);
+    press(p, "LudraAdmobCoinsAds");
+    press(p, "LudraAdmobCoinsAds");
+    EXPECT_EQ(bench.prefs().getInt(keys::coins), 1000);
+    EXPECT_EQ(state().shows[adIndex(AdKind::Rewarded)], 1);
+    EXPECT_EQ(state().shows[adIndex(AdKind::Interstitial)], 0);
+
+    bench.load("Ending", [](Scene& s) {
+        s.engine().prefs().setInt(keys::PlayerPosition, 1);
+        s.engine().prefs().setFloat(keys::playertime, 20.f);
+        kit::object(s, "Results")->addComponent<playerStatistics>();
+    });
+    auto* results = bench.engine->scene()->findByName("Results")->getComponent<playerStatistics>();
+    EXPECT_EQ(bench.prefs().getInt(keys::coins), 1100);  // the score, 5 x 20
+    press(*results, "DoubleCoins");
+    EXPECT_FALSE(results->coinsDoubled);
+    EXPECT_EQ(bench.prefs().getInt(keys::coins), 1100);
+
+    service().close();
+    press(*results, "DoubleCoins");
+    EXPECT_TRUE(results->coinsDoubled);
+    EXPECT_EQ(bench.prefs().getInt(keys::coins), 1200);
 }
 
 class PlacementsWithoutService : public test::AdBench {

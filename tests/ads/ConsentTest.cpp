@@ -74,5 +74,43 @@ TEST_F(Consent, TheLastAnswerStandsAndRepeatedStartsDoNoHarm) {
     for (AdKind k : kAdKinds) EXPECT_TRUE(service().loaded(k)) << adKindName(k);
 }
 
+// A "no" to the age question holds consent at false through any later yes,
+// from either handler and across scene loads, until the age question itself
+// says yes; the flag is still written by every answer, and the lines stay.
+TEST_F(Consent, AnAgeRefusalHoldsUntilTheAgeQuestionSaysYes) {
+    struct Press {
+        bool relay;  // PalvoOstrel, else AdsManager
+        const char* button;
+        bool consentAfter;
+    };
+    const std::vector<std::vector<Press>> sequences = {
+        {{false, "SetCOPPANO", false}, {false, "SetGDPRYES", false}, {false, "SetCCPAYES", false}},
+        {{true, "SetCOPPANO", false}, {false, "SetCCPAYES", false}, {true, "SetGDPRYES", false}},
+        {{false, "SetGDPRYES", true}, {false, "SetCOPPANO", false}, {false, "SetCCPAYES", false}},
+        {{false, "SetCOPPANO", false}, {true, "SetCOPPAYES", true}, {false, "SetGDPRNO", false},
+         {false, "SetCCPAYES", true}},
+        {{false, "SetCOPPAYES", true}, {false, "SetGDPRNO", false}, {false, "SetCCPAYES", true}},
+        {{false, "SetCOPPANO", false}, {false, "SetCOPPANO", false}, {true, "SetGDPRYES", false},
+         {false, "SetCOPPAYES", true}},
+    };
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "sequence " << i);
+        reset();
+        for (const Press& p : sequences[i]) {
+            SCOPED_TRACE(p.button);
+            test::AdScene& s = load();  // every press in a freshly loaded scene
+            newLog();
+            if (p.relay) press(*s.relay, p.button);
+            else press(*s.console, p.button);
+            EXPECT_EQ(state().consent, p.consentAfter);
+            if (p.relay) continue;
+            const Answer& a = *std::find_if(std::begin(kAnswers), std::end(kAnswers),
+                                            [&](const Answer& x) { return x.button == std::string(p.button); });
+            EXPECT_EQ(newLog(), Lines{a.logLine});
+            EXPECT_EQ(s.console->ConsoleText->text, a.consoleLine);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dl

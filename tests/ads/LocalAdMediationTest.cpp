@@ -154,6 +154,30 @@ TEST(LocalAdMediation, FullScreenAdsRunTheirTimeAndTheNextLoadsAfterTheClose) {
     }
 }
 
+// A show would be refused while a full-screen ad is open, so neither
+// full-screen kind reports loaded then, even pinned; the banner still does,
+// and the state still says what has loaded.
+TEST(LocalAdMediation, WhileAFullScreenAdIsOpenNoFullScreenAdIsLoaded) {
+    for (AdKind open : {AdKind::Interstitial, AdKind::Rewarded}) {
+        SCOPED_TRACE(adKindName(open));
+        LocalAdMediation m({.selfClosing = false});
+        m.initialise();
+        run(m, 1);
+        m.pin(AdKind::Rewarded, true);
+        m.pin(AdKind::Interstitial, true);
+        open == AdKind::Rewarded ? m.showRewarded() : m.showInterstitial();
+        ASSERT_EQ(m.state().open, open);
+        EXPECT_FALSE(m.loaded(AdKind::Interstitial));
+        EXPECT_FALSE(m.loaded(AdKind::Rewarded));
+        EXPECT_TRUE(m.loaded(AdKind::Banner));
+        EXPECT_TRUE(m.state().loaded[adIndex(AdKind::Interstitial)]);
+        EXPECT_TRUE(m.state().loaded[adIndex(AdKind::Rewarded)]);
+        m.close();
+        EXPECT_TRUE(m.loaded(AdKind::Interstitial));
+        EXPECT_TRUE(m.loaded(AdKind::Rewarded));
+    }
+}
+
 TEST(LocalAdMediation, ARewardedAdClosedBeforeItsTimeGrantsNothing) {
     LocalAdMediation m;
     Heard heard;

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -94,6 +96,34 @@ TEST(Wire, HeadlessRunsTheStoredLevelToItsEnd) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.front().find("level 9 (Time Trial)"), std::string::npos) << lines.front();
     EXPECT_NE(lines.back().find("now in \"Ending\""), std::string::npos) << lines.back();
+    fs::remove_all(dir);
+}
+
+// A fresh data folder holds no level: the first one is raced, and said so,
+// rather than a race with no track whose every frame complains of it.
+TEST(Wire, HeadlessWithNoLevelChosenRacesTheFirst) {
+    const fs::path dir = freshDir("headless-first");
+    const fs::path err = dir / "stderr.txt";
+    const std::string cmd = std::string(DUSTLINE_EXE) + " --headless --autoplay --data-dir " + dir.string() +
+                            " > " + (dir / "stdout.txt").string() + " 2> " + err.string();
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream out(dir / "stdout.txt");
+    std::string first, second;
+    std::getline(out, first);
+    std::getline(out, second);
+    EXPECT_EQ(first, "no level chosen yet and no --level: racing level 1");
+    EXPECT_EQ(second.rfind("level 1 (Classic)", 0), 0u) << second;
+    std::ifstream log(err);
+    std::string line;
+    int complaints = 0;
+    while (std::getline(log, line)) complaints += line.find("Couldn't Found") != std::string::npos;
+    EXPECT_EQ(complaints, 0);
+
+    // The level is stored as chosen: the next run races it without a word.
+    const auto lines = run({"--headless", "--autoplay", "--data-dir", dir.string()}, "");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("level ", 0), 0u) << lines.front();
     fs::remove_all(dir);
 }
 

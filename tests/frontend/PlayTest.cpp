@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -41,13 +42,19 @@ struct Played {
     fs::path data;
 };
 
-// Plays `script` (a file's text) from a fresh data folder, in the scratch folder.
-Played play(const std::string& name, const std::string& script, const std::string& args = "") {
+// Plays `script` (a file's text) from a fresh data folder, in the scratch
+// folder; `before` may store values in it first.
+Played play(const std::string& name, const std::string& script, const std::string& args = "",
+            const std::function<void(PreferenceStore&)>& before = {}) {
     const fs::path file = scratch(name + ".play");
     std::ofstream(file) << script;
     Played r;
     r.data = scratch(name + "-data");
     fs::remove_all(r.data);
+    if (before) {
+        fs::create_directories(r.data);
+        before(*PreferenceStore::open(r.data));
+    }
     const fs::path out = scratch(name + ".out"), err = scratch(name + ".err");
     const std::string cmd = "cd " + scratch("").string() + " && " + DUSTLINE_EXE + " --data-dir " +
                             r.data.string() +  " --play " + file.string() + " " + args + " > " + out.string() + " 2> " +
@@ -86,6 +93,27 @@ TEST(PlayTest, ATapOnACoveredButtonWaitsAndFailsNamingIt) {
     EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.err.find("play line 1 (tap PlayBtn): PlayBtn was not there to tap within 1 s"), std::string::npos)
         << r.err;
+}
+
+// In a race's first 0.2 s the loading overlay still covers everything. A
+// pause then must leave the way out in reach: the resume button is tapped
+// where a person sees it, and the race then starts (its count-down shows).
+TEST(PlayTest, APauseInTheRaceFirstMomentsCanAlwaysBeResumed) {
+    const struct {
+        const char* way;
+        const char* first;
+    } cases[] = {
+        {"the window losing the focus", "blur\n"},
+        {"the Escape key", "key escape\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        const std::string script = std::string(c.first) + "shown PauseSetting 3\ntap ResumeBtn 3\nshown CounterPanel 3\n";
+        const Played r = play("early-pause", script, "--scene Race --level 1",
+                              [](PreferenceStore& s) { s.setInt(keys::gameplaystart, 1); });
+        EXPECT_EQ(r.exit, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("play: done"), std::string::npos) << r.out;
+    }
 }
 
 TEST(PlayTest, ABadScriptIsRefusedNamingTheLine) {

@@ -56,6 +56,8 @@ protected:
         l.secondbr = obj("secondbr");
         l.thirdbr = obj("thirdbr");
         l.levelidentity = kit::text(s, "levelidentity", nullptr, {}, "-");
+        l.StartBtn = kit::button(s, "StartBtn", nullptr, {}, "Start", &l, "loadScene");
+        l.StartBtn->interactable = false;
     }
     int unlocked() {
         int n = 0;
@@ -123,26 +125,51 @@ TEST_F(LevelScreenTest, TheLevelBarShowsThePartOfTheUnlockedCount) {
     }
 }
 
-TEST_F(LevelScreenTest, TheSkipButtonFollowsTheLevelAndTheBalance) {
+// Shown exactly where a press would sell a level, whatever the scene set.
+TEST_F(LevelScreenTest, TheSkipButtonIsShownOnlyWhereItSellsALevel) {
     struct Case {
-        int level, coins;
-        bool inScene, shown;
+        int lock, level, coins;
+        bool shown;
     };
     const Case cases[] = {
-        {0, 9000, true, false},
-        {-3, 9000, true, false},
-        {1, 2500, false, true},
-        {29, 2499, true, false},
-        {30, 0, true, true},     // from level 30 on it keeps the scene's state
-        {30, 9000, false, false},
-        {51, 9000, false, false},
+        {0, 0, 9000, false},    // no level chosen
+        {0, -3, 9000, false},
+        {0, 1, 2500, true},
+        {28, 29, 2499, false},  // not enough coins
+        {29, 29, 2500, true},
+        {0, 30, 0, false},      // level 30 unlocks 30: nothing left to sell
+        {0, 30, 9000, false},
+        {30, 12, 9000, false},  // an earlier level chosen with 30 unlocked
+        {45, 51, 9000, false},
     };
+    for (const Case& c : cases)
+        for (bool inScene : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "lock " << c.lock << " level " << c.level << " coins " << c.coins
+                                              << (inScene ? ", shown by the scene" : ", hidden by the scene"));
+            skipShownInScene = inScene;
+            LevelScreen& l = open(c.lock, c.level, c.coins);
+            EXPECT_EQ(l.SkipLevelBtn->activeSelf(), c.shown);
+        }
+}
+
+// A race without a level has no track: Start waits for a level to be chosen.
+TEST_F(LevelScreenTest, StartIsClosedUntilALevelIsChosen) {
+    struct Case {
+        int level;
+        bool open;
+    };
+    const Case cases[] = {{0, false}, {-1, false}, {51, false}, {1, true}, {50, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "level " << c.level << " coins " << c.coins);
-        skipShownInScene = c.inScene;
-        LevelScreen& l = open(0, c.level, c.coins);
-        EXPECT_EQ(l.SkipLevelBtn->activeSelf(), c.shown);
+        SCOPED_TRACE(c.level);
+        LevelScreen& l = open(0, c.level, 0);
+        EXPECT_EQ(l.StartBtn->interactable, c.open);
+        EXPECT_EQ(l.StartBtn->click(), c.open);
+        EXPECT_EQ(bench.engine->pendingScene().has_value(), c.open);
     }
+    LevelScreen& l = open(0, 0, 0);
+    ASSERT_TRUE(l.levels[0]->getComponent<Button>()->click());  // level 1, then Start at once
+    EXPECT_TRUE(l.StartBtn->click());
+    EXPECT_EQ(bench.engine->pendingScene(), "Race");
 }
 
 TEST_F(LevelScreenTest, ASkipSpends2500CoinsForOneMoreUnlockedLevel) {

@@ -133,6 +133,32 @@ TEST_F(MenuScreenTest, LaterStartsOpenOnTheMainMenuOrOnLevelSelectWhenTheEndScre
     }
 }
 
+// The slider and its label show the level the start put in effect, not the
+// scene's default; a start that applies none leaves them as the scene set.
+TEST_F(MenuScreenTest, TheQualityAppliedAtStartIsShownOnTheSliderAndItsLabel) {
+    struct Case {
+        int onlyone, stored;
+        float slider;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, 4, 2.f, "Medium"},  // the walkthrough's medium
+        {1, 4, 4.f, "Ultra"},
+        {1, 0, 0.f, "Too Low"},
+        {1, 9, 0.f, "-"},       // no such level: nothing applied
+        {2, 3, 0.f, "-"},       // later starts apply nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "onlyone " << c.onlyone << " stored " << c.stored);
+        bench.prefs().setInt(keys::onlyone, c.onlyone);
+        bench.prefs().setInt(keys::Quality, c.stored);
+        bench.engine->setQuality(1);
+        MenuScreen& m = start();
+        EXPECT_EQ(m.QualitySlider->value(), c.slider);
+        EXPECT_EQ(m.QualityTxt->text, c.label);
+    }
+}
+
 TEST_F(MenuScreenTest, TheFirstStartLeavesTheLevelSelectRequestForTheNextStart) {
     endScreen::EndingBool = true;
     EXPECT_FALSE(start().LevelScr->activeSelf());

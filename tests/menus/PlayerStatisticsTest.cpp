@@ -252,10 +252,8 @@ TEST_F(PlayerStatisticsTest, NoSumPassesTheLargest32BitValue) {
     };
     const Case cases[] = {
         {"the payment", {.place = 1, .time = 75.3f, .skid = 12, .nos = 3}, kMax - 100, 450, kMax, 900, kMax},
-        {"a time score past the range", {.place = 1, .time = 1e9f}, 0, kMax, kMax, kMax, kMax},
-        {"a huge time", {.place = 1, .time = std::numeric_limits<float>::infinity()}, 5, kMax, kMax, kMax, kMax},
-        {"the three scores together", {.place = 0, .skid = 300000000, .nos = 300000000}, 0, kMax, kMax, kMax, kMax},
-        {"the doubling", {.place = 5, .time = 0.f, .skid = 1500000000}, 0, 1500000000, 1500000000, kMax, kMax},
+        {"the doubling", {.place = 1, .time = 3600.f, .skid = 1000000, .nos = 100000}, kMax - 6000000, 5518000,
+         kMax - 482000, 11036000, kMax},
     };
     ads->rewarded = true;
     for (const Case& c : cases) {
@@ -267,6 +265,46 @@ TEST_F(PlayerStatisticsTest, NoSumPassesTheLargest32BitValue) {
         EXPECT_EQ(p.total, c.totalDoubled);
         EXPECT_EQ(coins(), c.coinsDoubled);
         EXPECT_EQ(p.TotalResult->text, std::to_string(c.totalDoubled));
+    }
+}
+
+// An edited or damaged store: whatever it holds, a score is never negative
+// and the balance never falls. Each absurd input scores 0 on its own line;
+// the sane ones beside it still count.
+TEST_F(PlayerStatisticsTest, NegativeOrAbsurdInputsScoreNothingAndNeverTakeCoins) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        Race race;
+        std::int32_t time, drift, nos;  // the three scores
+    };
+    const Case cases[] = {
+        {"a negative time", {.place = 1, .time = -75.f, .skid = 2, .nos = 1}, 0, 10, 5},
+        {"a time of not-a-number", {.place = 1, .time = kNaN, .skid = 2}, 0, 10, 0},
+        {"an endless time", {.place = 1, .time = kInf, .nos = 1}, 0, 0, 5},
+        {"a time past an hour", {.place = 1, .time = 3601.f, .skid = 1}, 0, 5, 0},
+        {"a time of 1e30", {.place = 2, .time = 1e30f, .skid = 3}, 0, 12, 0},
+        {"the longest time", {.place = 5, .time = 3600.f}, 3600, 0, 0},
+        {"a negative drift count", {.place = 1, .time = 60.f, .skid = -1000}, 300, 0, 0},
+        {"the smallest drift count", {.place = 1, .skid = std::numeric_limits<int>::min()}, 0, 0, 0},
+        {"a drift count past a million", {.place = 1, .skid = 1000001, .nos = 2}, 0, 0, 10},
+        {"a negative nitro count", {.place = 3, .time = 10.f, .nos = -5}, 30, 0, 0},
+        {"a nitro count past 100,000", {.place = 3, .nos = 100001}, 0, 0, 0},
+        {"a negative place, taken as none", {.place = -7, .time = 10.f}, 60, 0, 0},
+        {"everything absurd", {.place = -7, .time = -1.f, .skid = -1, .nos = kMax}, 0, 0, 0},
+    };
+    for (const int before : {0, 500, -40}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << before << " coins before");
+            playerStatistics& p = show(c.race, before);
+            EXPECT_EQ(p.TotalTime->text, std::to_string(c.time));
+            EXPECT_EQ(p.TotalDrift->text, std::to_string(c.drift));
+            EXPECT_EQ(p.TotalNos->text, std::to_string(c.nos));
+            EXPECT_EQ(p.total, c.time + c.drift + c.nos);
+            EXPECT_EQ(coins(), before + p.total);
+            EXPECT_GE(coins(), before);
+        }
     }
 }
 

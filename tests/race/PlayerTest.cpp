@@ -8,6 +8,7 @@
 #include "data/Keys.h"
 #include "race/FinishLine_Ostrel.h"
 #include "race/Player.h"
+#include "race/RaceGuard.h"
 
 namespace dl {
 namespace {
@@ -86,6 +87,28 @@ TEST_F(PlayerTest, TheFinishIsHandledOnce) {
     bench.seconds(1.1);
     EXPECT_EQ(scene(), "Ending");
     EXPECT_EQ(Player::winlose, 0);
+}
+
+// The clock decided first: the finish still freezes the camera, as every
+// finish contact does, but shows no banner, schedules nothing and pays nothing.
+TEST_F(PlayerTest, AFinishAfterTheClockDecidedFreezesTheCameraAndSettlesNothing) {
+    bench.prefs().setInt(keys::LevelNumber, 5);
+    bench.prefs().setInt(keys::coins, 10);
+    loadRace();
+    ASSERT_TRUE(RaceGuard::claim(*bench.engine->scene()));  // the clock's decision
+    const std::size_t scheduled = bench.engine->scene()->pendingInvokes();
+    bench.prefs().setInt(keys::PlayerPosition, 1);
+    ASSERT_TRUE(player->vehicleCamera->enabled());
+    enter(*finish);
+    EXPECT_FALSE(player->vehicleCamera->enabled());
+    EXPECT_TRUE(player->Ads);
+    EXPECT_FALSE(player->WinTxt->activeSelf());
+    EXPECT_FALSE(player->FailTxt->activeSelf());
+    EXPECT_EQ(bench.engine->scene()->pendingInvokes(), scheduled);
+    bench.seconds(2.5);
+    EXPECT_EQ(scene(), "Race");
+    EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), 5);
+    EXPECT_EQ(bench.prefs().getInt(keys::coins), 10);
 }
 
 TEST_F(PlayerTest, TheDecisionSeesThePlaceTheFinishLineStoresForTheSameContact) {

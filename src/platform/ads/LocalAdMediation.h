@@ -76,7 +76,13 @@ public:
     // The first call starts loading every kind; later calls only report again.
     void initialise();
     void setConsent(bool consents) { state_.consent = consents; }
-    bool loaded(AdKind kind) const { return state_.loaded[adIndex(kind)]; }
+    // While a full-screen ad is open no further one can show, so neither
+    // full-screen kind reports loaded: nothing is credited for a show that
+    // would be refused. The state keeps what has loaded.
+    bool loaded(AdKind kind) const {
+        if (state_.open && kind != AdKind::Banner) return false;
+        return state_.loaded[adIndex(kind)];
+    }
     void showBanner(std::optional<int> alignment);
     void dismissBanner();
     void showInterstitial() { showFullScreen(AdKind::Interstitial); }
