@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 
 #include "platform/store/PreferenceStore.h"
+#include "StoreTestKit.h"
 
 namespace dl {
 namespace {
@@ -39,70 +40,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "dustline-store-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path file() const { return path_ / "prefs.sqlite3"; }
-
-private:
-    fs::path path_;
-};
-
-struct Reports {
-    std::vector<std::string> lines;
-    StoreReport sink() {
-        return [this](const std::string& line) { lines.push_back(line); };
-    }
-};
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::string out(size, '\0');
-    for (char& c : out) c = static_cast<char>(gen());
-    return out;
-}
-
-// A real store file with enough rows to span many pages, closed cleanly.
-void writeHealthyStore(const fs::path& dir) {
-    auto store = PreferenceStore::open(dir);
-    for (int i = 0; i < 300; ++i) store->setString("track." + std::to_string(i), std::string(100, 'r'));
-}
-
-// Files next to the store that were moved aside: `prefs.sqlite3.damaged-*`,
-// without their -wal/-shm companions.
-std::vector<fs::path> asideFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("prefs.sqlite3.damaged-") && !name.ends_with("-wal") &&
-            !name.ends_with("-shm")) {
-            out.push_back(entry.path());
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using namespace dl::test;
 
 // --- Values and types: the same rules with and without a file ------------
 
@@ -380,11 +318,14 @@ TEST(PreferenceStoreDamage, FolderThatCannotBeMadeKeepsValuesInMemory) {
 
     Reports reports;
     auto store = PreferenceStore::open(dataDir, reports.sink());
-    store->setInt("laps", 4);
-    store->setString("driver", "Rook");
+    EXPECT_FALSE(store->setInt("laps", 4));
+    EXPECT_FALSE(store->setString("driver", "Rook"));
 
-    ASSERT_EQ(reports.lines.size(), 1u);
+    // The cause at open, then the failed writes counted.
+    ASSERT_EQ(reports.lines.size(), 3u);
     EXPECT_THAT(reports.lines[0], HasSubstr((dataDir / "prefs.sqlite3").string()));
+    EXPECT_THAT(reports.lines[2], HasSubstr("2 writes failed, 2 changes waiting"));
+    EXPECT_EQ(store->saveProblem(), "Progress cannot be saved: the save folder cannot be made");
     EXPECT_EQ(store->getInt("laps"), 4);
     EXPECT_EQ(store->getString("driver"), "Rook");
     EXPECT_EQ(store->file(), fs::path{});
@@ -444,7 +385,7 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class FailingWrites : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(FailingWrites, AreReportedOnceAndStayReadable) {
+TEST_P(FailingWrites, AreReportedWithTheirCauseAndSavedOnceItGoes) {
     TempDir dir;
     Reports reports;
     auto store = PreferenceStore::open(dir.path(), reports.sink());
@@ -452,25 +393,31 @@ TEST_P(FailingWrites, AreReportedOnceAndStayReadable) {
     ASSERT_THAT(reports.lines, IsEmpty());
     {
         const auto fault = GetParam().inject(dir.file());
-        store->setInt("laps", 2);
-        store->setFloat("volume", 0.5f);
-        store->setString("driver", "Rook");
-        store->setString("driver", "Vale");
+        EXPECT_FALSE(store->setInt("laps", 2));
+        EXPECT_FALSE(store->setFloat("volume", 0.5f));
+        EXPECT_FALSE(store->setString("driver", "Rook"));
+        EXPECT_FALSE(store->setString("driver", "Vale"));
 
-        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_EQ(reports.lines.size(), 3u);  // the cause, then counts at 2 and 4
         EXPECT_EQ(store->getInt("laps"), 2);
         EXPECT_EQ(store->getFloat("volume"), 0.5f);
         EXPECT_EQ(store->getString("driver"), "Vale");
+        EXPECT_TRUE(store->saveProblem().has_value());
     }
+    ASSERT_FALSE(reports.lines.empty());
     EXPECT_THAT(reports.lines[0], HasSubstr(dir.file().string()));
     EXPECT_THAT(reports.lines[0], HasSubstr(GetParam().sqliteSays));
 
-    // Once the fault is gone, writes reach the file again.
-    store->setString("camera", "chase");
+    // Once the fault is gone, the next write saves every change waiting.
+    EXPECT_TRUE(store->setString("camera", "chase"));
+    EXPECT_EQ(store->saveProblem(), std::nullopt);
     store.reset();
+    reports.lines.clear();
     auto reopened = PreferenceStore::open(dir.path(), reports.sink());
     EXPECT_EQ(reopened->getString("camera"), "chase");
-    EXPECT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(reopened->getInt("laps"), 2);
+    EXPECT_EQ(reopened->getString("driver"), "Vale");
+    EXPECT_THAT(reports.lines, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
