@@ -61,7 +61,9 @@ std::shared_ptr<DataDirLock> DataDirLock::acquire(const fs::path& dataDir, std::
         if (auto shared = held()[key].lock()) return shared;
 
         const fs::path file = dataDir / kFileName;
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Another user's lock file locks as well read-only.
+        if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             why = fmt::format("cannot make the lock file {} ({})", file, std::strerror(errno));
             return nullptr;
