@@ -153,16 +153,21 @@ TEST_P(DamagedFile, HasItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::ValuesIn(kCases), nameOf);
 
-// Runs `check` as a user that file permissions apply to: the tests may run
-// as root, which reads any file. Returns its exit code.
-int asUnprivileged(const fs::path& dir, const std::function<int()>& check) {
+// Runs `check` as a user that file permissions apply to (the tests may run
+// as root, which reads and writes any file), with the folder's permissions
+// set to `folder` first. Returns its exit code.
+int asUnprivileged(const fs::path& dir, fs::perms folder, const std::function<int()>& check) {
+    fs::permissions(dir, folder);
     if (geteuid() != 0) return check();
-    fs::permissions(dir, fs::perms::all);
     const pid_t child = fork();
     if (child == 0) {
         constexpr uid_t kNobody = 65534;
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-        _exit(check());
+        try {
+            _exit(check());
+        } catch (...) {
+            _exit(101);
+        }
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -177,7 +182,7 @@ TEST(DamagedFileUnreadable, IsLeftAloneAndReported) {
     const std::string before = readBytes(dir.file());
     fs::permissions(dir.file(), fs::perms::none);
 
-    const int failed = asUnprivileged(dir.path(), [&] {
+    const int failed = asUnprivileged(dir.path(), fs::perms::all, [&] {
         Reports reports;
         auto store = PreferenceStore::open(dir.path(), reports.sink());
         int bad = 0;
@@ -195,6 +200,38 @@ TEST(DamagedFileUnreadable, IsLeftAloneAndReported) {
     EXPECT_EQ(failed, 0) << "1 report, 2 moved aside, 4 values, 8 the player's line";
 
     fs::permissions(dir.file(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readBytes(dir.file()), before);
+    EXPECT_THAT(asideFiles(dir.path()), IsEmpty());
+}
+
+// A folder the player may not write to: the values are all there to play
+// with, nothing in the folder changes, and the player is told.
+TEST(DamagedFileUnreadable, ReadOnlyFolderIsLoadedAndLeftAlone) {
+    TempDir dir;
+    writeHealthyStore(dir.path());
+    PreferenceStore::open(dir.path());  // leaves the lock file behind, as a game would
+    const std::string before = readBytes(dir.file());
+    fs::permissions(dir.file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const int failed = asUnprivileged(dir.path(), readOnly, [&] {
+        Reports reports;
+        auto store = PreferenceStore::open(dir.path(), reports.sink());
+        int bad = 0;
+        if (reports.lines.size() != 1 ||
+            reports.lines[0].find("its values are loaded") == std::string::npos) {
+            bad |= 1;
+        }
+        if (store->getInt("coins") != 5000 || store->getString("track.3") != std::string(100, 'r')) {
+            bad |= 2;
+        }
+        if (store->setInt("coins", 5001) || store->getInt("coins") != 5001) bad |= 4;
+        if (store->saveProblem() != "Progress cannot be saved: the save folder is read-only") bad |= 8;
+        return bad;
+    });
+    EXPECT_EQ(failed, 0) << "1 report, 2 values loaded, 4 in effect, 8 the player's line";
+    fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(readBytes(dir.file()), before);
     EXPECT_THAT(asideFiles(dir.path()), IsEmpty());
 }

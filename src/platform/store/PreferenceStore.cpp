@@ -77,16 +77,20 @@ public:
         }
     }
 
+    // One last try for the changes still waiting, and a word on any left.
     ~Store() override {
-        std::string line;
-        if (!unsaved_.empty()) {
-            saveWaiting(line);
+        try {
+            std::string line;
             if (!unsaved_.empty()) {
-                line = fmt::format("{} change{} to the preferences could not be saved to {} ({}).",
-                                   unsaved_.size(), unsaved_.size() == 1 ? "" : "s", file_, why_);
+                saveWaiting(line);
+                if (!unsaved_.empty()) {
+                    line = fmt::format("{} change{} to the preferences could not be saved to {} ({}).",
+                                       unsaved_.size(), unsaved_.size() == 1 ? "" : "s", file_, why_);
+                }
             }
+            if (!line.empty()) send(report_, line);
+        } catch (...) {  // out of memory at exit: nothing more can be done
         }
-        if (!line.empty()) send(report_, line);
         disconnect();
     }
 
