@@ -10,7 +10,8 @@ namespace {
 // Asking the store takes its lock and builds a string: twice a second is
 // soon enough for a line that changes when a disk fills or frees.
 constexpr int kFramesBetweenChecks = 30;
-// Above the loading overlay (100) and the popups.
+// Above the loading overlay (100) and the popups; at the foot of the
+// screen, below every button.
 constexpr int kSortingOrder = 200;
 constexpr Vec4 kBackground{0.45f, 0.05f, 0.05f, 0.9f};
 }  // namespace
@@ -39,9 +40,9 @@ void addSaveWarning(Scene& s) {
     GameObject* canvas = &kit::canvas(s, "SaveWarningCanvas", kSortingOrder)->gameObject();
     auto* warning = canvas->addComponent<SaveWarning>();
     warning->SaveWarningPanel =
-        kit::panel(s, "SaveWarningPanel", canvas, {290, 672, 700, 40}, kBackground, false);
+        kit::panel(s, "SaveWarningPanel", canvas, {290, 690, 700, 30}, kBackground, false);
     warning->SaveWarningTxt =
-        kit::text(s, "SaveWarningTxt", warning->SaveWarningPanel, {290, 672, 700, 40}, "", 24);
+        kit::text(s, "SaveWarningTxt", warning->SaveWarningPanel, {290, 690, 700, 30}, "", 22);
 }
 
 }  // namespace dl
