@@ -11,6 +11,9 @@
 //                              pauses let the WAL start over, which costs the
 //                              commit that starts it one sync of the log header
 //
+// wal_MiB is the log's size when the writes end; wal_MiB_paused its size
+// after half a second without writes, as after a burst in the game.
+//
 // Keys and values rotate over 1,000 keys that exist before timing starts, so
 // every write replaces a row, as when the game saves its settings and stats.
 // The files go to a new folder under $DUSTLINE_BENCH_DIR, or the system temp
@@ -73,6 +76,14 @@ public:
 private:
     fs::path path_;
 };
+
+double walMiB(const fs::path& dbFile);
+
+// The log's size once writes have paused for a while.
+double walMiBAfterPause(const fs::path& dbFile) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return walMiB(dbFile);
+}
 
 double walMiB(const fs::path& dbFile) {
     std::error_code ec;
@@ -174,6 +185,7 @@ void BM_Throughput(benchmark::State& state) {
     const double rate = static_cast<double>(n) / seconds;
     state.counters["writes/s"] = rate;
     state.counters["wal_MiB"] = walMiB(writer.file());
+    state.counters["wal_MiB_paused"] = walMiBAfterPause(writer.file());
     if constexpr (std::is_same_v<Writer, BareSqlite>) {
         g_bareWritesPerSecond = rate;
     } else if (g_bareWritesPerSecond > 0.0) {
@@ -221,6 +233,7 @@ void BM_WorstWrite(benchmark::State& state) {
     state.counters["over_1ms"] = static_cast<double>(
         micros.end() - std::upper_bound(micros.begin(), micros.end(), 1000.0));
     state.counters["wal_MiB"] = walMiB(writer.file());
+    state.counters["wal_MiB_paused"] = walMiBAfterPause(writer.file());
 }
 
 // Bare SQLite first: the store's ratio uses its result.

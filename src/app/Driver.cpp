@@ -188,26 +188,31 @@ json Driver::pref(const json& c) {
     auto type = text(c, "type", err);
     if (!type) return err;
     PreferenceStore& p = engine_.prefs();
+    // The game goes on with the new value, but it is not on disk.
+    auto notSaved = [&] {
+        return error("'" + *k + "' is in effect but was not saved: " +
+                     p.saveProblem().value_or("Progress cannot be saved"));
+    };
     auto v = c.find("value");
     if (*type == "int") {
         if (v != c.end()) {
             if (!v->is_number_integer() || v->get<long long>() < INT32_MIN || v->get<long long>() > INT32_MAX)
                 return error("'value' must be a 32-bit integer for type int");
-            p.setInt(*k, static_cast<std::int32_t>(v->get<long long>()));
+            if (!p.setInt(*k, static_cast<std::int32_t>(v->get<long long>()))) return notSaved();
         }
         return okAnswer({{"key", *k}, {"value", p.getInt(*k)}});
     }
     if (*type == "float") {
         if (v != c.end()) {
             if (!v->is_number()) return error("'value' must be a number for type float");
-            p.setFloat(*k, v->get<float>());
+            if (!p.setFloat(*k, v->get<float>())) return notSaved();
         }
         return okAnswer({{"key", *k}, {"value", p.getFloat(*k)}});
     }
     if (*type == "string") {
         if (v != c.end()) {
             if (!v->is_string()) return error("'value' must be a string for type string");
-            p.setString(*k, v->get<std::string>());
+            if (!p.setString(*k, v->get<std::string>())) return notSaved();
         }
         return okAnswer({{"key", *k}, {"value", p.getString(*k)}});
     }

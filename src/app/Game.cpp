@@ -1,26 +1,74 @@
 #include "app/Game.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "ads/LocalAds.h"
 #include "data/Keys.h"
 #include "platform/analytics/EventLog.h"
 #include "platform/share/InstallShare.h"
+#include "platform/store/DataDirLock.h"
 #include "race/Player.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
 
+namespace {
+
+// Where the store's reports go, for as long as the store lives: stderr
+// always, and the engine's log while the engine has one. Lines from before
+// the engine exists wait here; the engine drops `Detach` (one of its
+// services) before its log, so the store's last words at shutdown go to
+// stderr alone.
+struct StoreReports {
+    Log* log = nullptr;
+    bool echoed = false;  // the log already copies its lines to stderr
+    std::vector<std::string> early;
+
+    void operator()(const std::string& line) {
+        if (!log || !echoed) std::fprintf(stderr, "dustline: %s\n", line.c_str());
+        if (log) log->error(line);
+        else early.push_back(line);
+    }
+    struct Detach {
+        std::shared_ptr<StoreReports> reports;
+        ~Detach() { reports->log = nullptr; }
+    };
+};
+
+// One game per data folder: a second one says so and leaves before it
+// touches anything in it.
+std::shared_ptr<DataDirLock> lockOrLeave(const std::filesystem::path& dataDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) return nullptr;  // the store reports the folder
+    std::string why;
+    bool inUse = false;
+    auto lock = DataDirLock::acquire(dataDir, why, &inUse);
+    if (inUse) {
+        std::fprintf(stderr, "dustline: %s; close it first.\n", why.c_str());
+        std::exit(2);
+    }
+    return lock;  // null for a lock file that cannot be made: the store reports it
+}
+
+}  // namespace
+
 std::unique_ptr<Engine> makeGame(const GameOptions& o) {
-    std::vector<std::string> reports;
-    auto store = PreferenceStore::open(resolveDataDir(o.dataDir), [&](const std::string& line) {
-        reports.push_back(line);
-        std::fprintf(stderr, "dustline: %s\n", line.c_str());
-    });
+    const std::filesystem::path dataDir = resolveDataDir(o.dataDir);
+    auto lock = lockOrLeave(dataDir);
+    auto reports = std::make_shared<StoreReports>();
+    auto store = PreferenceStore::open(dataDir, [reports](const std::string& line) { (*reports)(line); });
     auto engine = std::make_unique<Engine>(std::move(store));
+    for (auto& r : reports->early) engine->log().error(r);  // on stderr already
+    reports->early.clear();
     if (o.echoLog)
         engine->log().setEcho([](const LogLine& l) { std::fprintf(stderr, "%s\n", l.text.c_str()); });
-    for (auto& r : reports) engine->log().error(r);
+    reports->log = &engine->log();
+    reports->echoed = o.echoLog;
+    engine->provide(std::make_shared<StoreReports::Detach>(StoreReports::Detach{reports}));
     engine->setSeed(o.seed);
     installServices(*engine, o);
     registerGameScenes(*engine);

@@ -112,6 +112,7 @@ void buildMenuScene(Scene& s) {
     screen->QuitScr = menu::quitDialog(s, "QuitScr", p.ui, p.rate);
     menu::buildConsentPopups(p);
     menu::linkPanels(p);
+    addSaveWarning(s);
 }
 
 }  // namespace dl

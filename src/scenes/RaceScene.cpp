@@ -189,6 +189,7 @@ void buildRaceScene(Scene& s) {
     p->mobileButtons = kit::object(s, "mobileButtons")->addComponent<MobileControls>();
     p->backgrndMusic = kit::audio(s, "backgrndMusic", nullptr, "race_music", true, true);
     finishRaceHud(s, *p, hud);
+    addSaveWarning(s);
 }
 
 }  // namespace dl

@@ -12,5 +12,7 @@ void installGamePhysics(Engine& engine);
 void buildRaceScene(Scene& scene);
 void buildMenuScene(Scene& scene);
 void buildEndingScene(Scene& scene);
+// The "progress cannot be saved" line, on its own canvas (SaveWarning.h).
+void addSaveWarning(Scene& scene);
 
 }  // namespace dl

@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 
 #include "platform/store/PreferenceStore.h"
+#include "StoreTestKit.h"
 
 namespace dl {
 namespace {
@@ -39,70 +40,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "dustline-store-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path file() const { return path_ / "prefs.sqlite3"; }
-
-private:
-    fs::path path_;
-};
-
-struct Reports {
-    std::vector<std::string> lines;
-    StoreReport sink() {
-        return [this](const std::string& line) { lines.push_back(line); };
-    }
-};
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::string out(size, '\0');
-    for (char& c : out) c = static_cast<char>(gen());
-    return out;
-}
-
-// A real store file with enough rows to span many pages, closed cleanly.
-void writeHealthyStore(const fs::path& dir) {
-    auto store = PreferenceStore::open(dir);
-    for (int i = 0; i < 300; ++i) store->setString("track." + std::to_string(i), std::string(100, 'r'));
-}
-
-// Files next to the store that were moved aside: `prefs.sqlite3.damaged-*`,
-// without their -wal/-shm companions.
-std::vector<fs::path> asideFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("prefs.sqlite3.damaged-") && !name.ends_with("-wal") &&
-            !name.ends_with("-shm")) {
-            out.push_back(entry.path());
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+using namespace dl::test;
 
 // --- Values and types: the same rules with and without a file ------------
 
@@ -289,74 +227,80 @@ TEST(PreferenceStoreFile, LogIsCopiedIntoTheDatabaseWhileOpen) {
     EXPECT_GE(size, kRowBytes);
 }
 
-// --- Damaged files ----------------------------------------------------------
-
-struct DamageCase {
-    const char* name;
-    std::function<void(const fs::path& dir)> damage;
-};
-
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
-
-class DamagedStore : public ::testing::TestWithParam<DamageCase> {};
-
-TEST_P(DamagedStore, IsKeptAsideReportedOnceAndReplaced) {
+// During a burst the log grows past its threshold (the writer adds frames
+// while each checkpoint runs); once writes pause it must shrink back rather
+// than keep its largest size while the game runs.
+TEST(PreferenceStoreFile, LogShrinksOnceWritesPause) {
     TempDir dir;
-    GetParam().damage(dir.path());
-    std::vector<std::pair<std::string, std::string>> originals;  // suffix, bytes
-    for (const char* suffix : {"", "-wal"}) {
-        const fs::path file = fs::path(dir.file()) += suffix;
-        if (fs::exists(file)) originals.emplace_back(suffix, readBytes(file));
+    auto store = PreferenceStore::open(dir.path());
+    const fs::path log = fs::path(dir.file()) += "-wal";
+    constexpr std::uintmax_t kBurstBytes = 16u << 20;
+    constexpr std::uintmax_t kFewMiB = 4u << 20;
+    std::error_code ec;
+    for (int i = 0; i < 400'000 && fs::file_size(log, ec) < kBurstBytes; ++i) {
+        store->setString("ghost." + std::to_string(i % 500), std::string(200, 'g'));
     }
+    ASSERT_GE(fs::file_size(log, ec), kBurstBytes) << "the burst never grew the log";
 
-    Reports reports;
-    auto store = PreferenceStore::open(dir.path(), reports.sink());
-
-    const auto aside = asideFiles(dir.path());
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
-                                 std::regex(R"(prefs\.sqlite3\.damaged-\d{8}-\d{6})")))
-        << aside[0];
-    for (const auto& [suffix, bytes] : originals) {
-        EXPECT_EQ(readBytes(fs::path(aside[0]) += suffix), bytes) << "prefs.sqlite3" << suffix;
+    // Waits for the thread; the deadline only ends a test that would hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (fs::file_size(log, ec) > kFewMiB && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_EQ(reports.lines.size(), 1u);
-    EXPECT_THAT(reports.lines[0], HasSubstr(dir.file().string()));
-    EXPECT_THAT(reports.lines[0], HasSubstr(aside[0].string()));
-
-    // A fresh, working store in the same place.
-    EXPECT_EQ(store->file(), dir.file());
-    EXPECT_THAT(store->keys(), IsEmpty());
-    store->setInt("laps", 3);
+    EXPECT_LE(fs::file_size(log, ec), kFewMiB);
+    EXPECT_TRUE(store->setInt("after.pause", 1));
     store.reset();
-    auto reopened = PreferenceStore::open(dir.path(), reports.sink());
-    EXPECT_EQ(reopened->getInt("laps"), 3);
-    EXPECT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(PreferenceStore::open(dir.path())->getString("ghost.499"), std::string(200, 'g'));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damage, DamagedStore,
-    ::testing::Values(
-        DamageCase{"RandomBytesWithLog",
-                   [](const fs::path& dir) {
-                       writeBytes(dir / "prefs.sqlite3", randomBytes(16384, 1));
-                       writeBytes(dir / "prefs.sqlite3-wal", randomBytes(4096, 2));
-                   }},
-        DamageCase{"GarbledPages",
-                   [](const fs::path& dir) {
-                       writeHealthyStore(dir);
-                       const fs::path file = dir / "prefs.sqlite3";
-                       std::string bytes = readBytes(file);
-                       const std::string noise = randomBytes(bytes.size() - 4096, 3);
-                       bytes.replace(4096, noise.size(), noise);  // all but the header page
-                       writeBytes(file, bytes);
-                   }},
-        DamageCase{"Truncated",
-                   [](const fs::path& dir) {
-                       writeHealthyStore(dir);
-                       fs::resize_file(dir / "prefs.sqlite3", 4096 * 2 + 1000);
-                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+// An edited file may hold any number; integers are read as 64 bits and held
+// to the range the game can use, never wrapped around.
+TEST(PreferenceStoreFile, OutOfRangeNumbersLoadHeldToTheirRange) {
+    TempDir dir;
+    PreferenceStore::open(dir.path())->setInt("seed", 1);  // makes the table
+    struct Row {
+        const char* key;
+        int type;
+        const char* sqlValue;
+        std::int32_t asInt;
+        float asFloat;
+    };
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr float kFloatMax = std::numeric_limits<float>::max();
+    const Row rows[] = {
+        {"just.past.int", 0, "2147483648", kMax, 0.f},
+        {"wraps.to.seven", 0, "4294967303", kMax, 0.f},
+        {"far.below", 0, "-9000000000000000000", kMin, 0.f},
+        {"real.as.int", 0, "1e30", kMax, 0.f},
+        {"negative.real.as.int", 0, "-1e30", kMin, 0.f},
+        {"fraction.as.int", 0, "41.9", 41, 0.f},
+        {"text.as.int", 0, "'12'", 12, 0.f},
+        {"huge.float", 1, "1e300", 0, kFloatMax},
+        {"huge.negative.float", 1, "-1e300", 0, -kFloatMax},
+        {"int.as.float", 1, "3", 0, 3.f},
+    };
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.file().c_str(), &db), SQLITE_OK);
+        for (const Row& row : rows) {
+            const std::string sql = "INSERT INTO prefs VALUES('" + std::string(row.key) + "', " +
+                                    std::to_string(row.type) + ", " + row.sqlValue + ")";
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        }
+        sqlite3_close(db);
+    }
+    Reports reports;
+    auto store = PreferenceStore::open(dir.path(), reports.sink());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(store->getInt(row.key), row.asInt);
+        EXPECT_EQ(store->getFloat(row.key), row.asFloat);
+    }
+    EXPECT_THAT(reports.lines, IsEmpty());
+}
+
+// --- Damaged files (the table of cases is DamagedFileTest.cpp) -------------
 
 TEST(PreferenceStoreDamage, EachDamagedFileKeepsItsOwnCopy) {
     TempDir dir;
@@ -380,11 +324,14 @@ TEST(PreferenceStoreDamage, FolderThatCannotBeMadeKeepsValuesInMemory) {
 
     Reports reports;
     auto store = PreferenceStore::open(dataDir, reports.sink());
-    store->setInt("laps", 4);
-    store->setString("driver", "Rook");
+    EXPECT_FALSE(store->setInt("laps", 4));
+    EXPECT_FALSE(store->setString("driver", "Rook"));
 
-    ASSERT_EQ(reports.lines.size(), 1u);
+    // The cause at open, then the failed writes counted.
+    ASSERT_EQ(reports.lines.size(), 3u);
     EXPECT_THAT(reports.lines[0], HasSubstr((dataDir / "prefs.sqlite3").string()));
+    EXPECT_THAT(reports.lines[2], HasSubstr("2 writes failed, 2 changes waiting"));
+    EXPECT_EQ(store->saveProblem(), "Progress cannot be saved: the save folder cannot be made");
     EXPECT_EQ(store->getInt("laps"), 4);
     EXPECT_EQ(store->getString("driver"), "Rook");
     EXPECT_EQ(store->file(), fs::path{});
@@ -444,7 +391,7 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class FailingWrites : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(FailingWrites, AreReportedOnceAndStayReadable) {
+TEST_P(FailingWrites, AreReportedWithTheirCauseAndSavedOnceItGoes) {
     TempDir dir;
     Reports reports;
     auto store = PreferenceStore::open(dir.path(), reports.sink());
@@ -452,25 +399,31 @@ TEST_P(FailingWrites, AreReportedOnceAndStayReadable) {
     ASSERT_THAT(reports.lines, IsEmpty());
     {
         const auto fault = GetParam().inject(dir.file());
-        store->setInt("laps", 2);
-        store->setFloat("volume", 0.5f);
-        store->setString("driver", "Rook");
-        store->setString("driver", "Vale");
+        EXPECT_FALSE(store->setInt("laps", 2));
+        EXPECT_FALSE(store->setFloat("volume", 0.5f));
+        EXPECT_FALSE(store->setString("driver", "Rook"));
+        EXPECT_FALSE(store->setString("driver", "Vale"));
 
-        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_EQ(reports.lines.size(), 3u);  // the cause, then counts at 2 and 4
         EXPECT_EQ(store->getInt("laps"), 2);
         EXPECT_EQ(store->getFloat("volume"), 0.5f);
         EXPECT_EQ(store->getString("driver"), "Vale");
+        EXPECT_TRUE(store->saveProblem().has_value());
     }
+    ASSERT_FALSE(reports.lines.empty());
     EXPECT_THAT(reports.lines[0], HasSubstr(dir.file().string()));
     EXPECT_THAT(reports.lines[0], HasSubstr(GetParam().sqliteSays));
 
-    // Once the fault is gone, writes reach the file again.
-    store->setString("camera", "chase");
+    // Once the fault is gone, the next write saves every change waiting.
+    EXPECT_TRUE(store->setString("camera", "chase"));
+    EXPECT_EQ(store->saveProblem(), std::nullopt);
     store.reset();
+    reports.lines.clear();
     auto reopened = PreferenceStore::open(dir.path(), reports.sink());
     EXPECT_EQ(reopened->getString("camera"), "chase");
-    EXPECT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(reopened->getInt("laps"), 2);
+    EXPECT_EQ(reopened->getString("driver"), "Vale");
+    EXPECT_THAT(reports.lines, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

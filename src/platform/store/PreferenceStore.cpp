@@ -4,60 +4,31 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <limits>
 #include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
-#include <variant>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <fmt/std.h>
 
+#include "platform/store/DataDirLock.h"
 #include "platform/store/SqliteHandle.h"
+#include "platform/store/StoreFile.h"
 #include "platform/store/WalCheckpointer.h"
 
 namespace dl {
 namespace {
 
 namespace fs = std::filesystem;
-using store::DbHandle;
-using store::StmtHandle;
-using store::WalCheckpointer;
+using namespace store;
 
 constexpr const char* kFileName = "prefs.sqlite3";
-constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
-
-// Another copy of the game writing at the same moment holds the write lock for
-// a few dozen microseconds; a short wait covers that without stalling a frame
-// for long when something holds the lock for good.
-constexpr int kBusyTimeoutMs = 10;
-
-// `type` is the PrefType index. `value` has no declared type, so SQLite keeps
-// what is bound (INTEGER, REAL or TEXT) without converting. Without a rowid the
-// table is one b-tree keyed by name rather than a table plus an index on the
-// name, so a write changes one leaf page instead of two.
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS prefs("
-    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
-constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
-
-// Alternative order matches PrefType.
-using Value = std::variant<std::int32_t, float, std::string>;
-
-struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept {
-        return std::hash<std::string_view>{}(key);
-    }
-};
-using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
 void send(const StoreReport& report, const std::string& line) noexcept {
     try {
@@ -70,55 +41,75 @@ void send(const StoreReport& report, const std::string& line) noexcept {
     }
 }
 
-// SQLite's messages (quick_check's especially) can span lines; reports are one line.
-std::string oneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    constexpr std::size_t kMax = 200;
-    if (text.size() > kMax) text.replace(kMax, std::string::npos, "...");
-    return text;
-}
-
-// SQLite treats a null pointer as NULL, even with a length of zero.
-const char* textOrEmpty(std::string_view text) { return text.data() ? text.data() : ""; }
+// How the store stands towards its file when it starts.
+struct Start {
+    ValueMap values;
+    // The file's values are all in `values` (or there is no file), so
+    // writing changed keys to it later loses nothing.
+    bool loaded = true;
+    Attempt connection;  // a working connection, when there is one
+    std::shared_ptr<DataDirLock> lock;
+    Cause cause = Cause::None;
+    std::string why;
+};
 
 class Store final : public PreferenceStore {
 public:
-    // `db` null: the values live in memory only.
-    Store(ValueMap values, fs::path file, DbHandle db, StmtHandle upsert,
-          std::unique_ptr<WalCheckpointer> checkpointer, StoreReport report)
-        : values_(std::move(values)),
-          file_(std::move(file)),
-          report_(std::move(report)),
-          db_(std::move(db)),
-          upsert_(std::move(upsert)),
-          checkpointer_(std::move(checkpointer)) {}
+    // Memory only, by design.
+    Store() = default;
 
-    ~Store() override {
-        if (checkpointer_) {
-            WalCheckpointer::detach(db_.get());
-            checkpointer_.reset();
+    Store(fs::path dataDir, StoreReport report, Start start)
+        : values_(std::move(start.values)),
+          dataDir_(std::move(dataDir)),
+          file_(dataDir_ / kFileName),
+          report_(std::move(report)),
+          persistent_(true),
+          loaded_(start.loaded),
+          lock_(std::move(start.lock)) {
+        if (start.connection.db) {
+            connect(start.connection);
+        } else {
+            // Opening reported the cause; the writes that fail from here on
+            // are counted.
+            cause_ = start.cause;
+            why_ = start.why;
+            causeReported_ = true;
         }
-        upsert_.reset();
-        db_.reset();  // the last connection out copies the log back and removes it
+    }
+
+    // One last try for the changes still waiting, and a word on any left.
+    ~Store() override {
+        try {
+            std::string line;
+            if (!unsaved_.empty()) {
+                saveWaiting(line);
+                if (!unsaved_.empty()) {
+                    line = fmt::format("{} change{} to the preferences could not be saved to {} ({}).",
+                                       unsaved_.size(), unsaved_.size() == 1 ? "" : "s", file_, why_);
+                }
+            }
+            if (!line.empty()) send(report_, line);
+        } catch (...) {  // out of memory at exit: nothing more can be done
+        }
+        disconnect();
     }
 
     std::int32_t getInt(std::string_view key) const override { return get<std::int32_t>(key); }
     float getFloat(std::string_view key) const override { return get<float>(key); }
     std::string getString(std::string_view key) const override { return get<std::string>(key); }
 
-    void setInt(std::string_view key, std::int32_t value) override {
-        set(key, value, [value](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value); });
-    }
-    void setFloat(std::string_view key, float value) override {
-        // A NaN is bound as NULL, which loadRows reads back as NaN.
-        set(key, value,
-            [value](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, static_cast<double>(value)); });
-    }
-    void setString(std::string_view key, std::string_view value) override {
-        set(key, value, [value](sqlite3_stmt* st) {
-            sqlite3_bind_text64(st, 3, textOrEmpty(value), value.size(), SQLITE_STATIC,
-                                SQLITE_UTF8);
-        });
+    bool setInt(std::string_view key, std::int32_t value) override { return set(key, value); }
+    bool setFloat(std::string_view key, float value) override { return set(key, value); }
+    bool setString(std::string_view key, std::string_view value) override { return set(key, value); }
+
+    std::optional<std::string> saveProblem() const override {
+        try {
+            std::lock_guard lock(mutex_);
+            if (cause_ == Cause::None) return std::nullopt;
+            return playerLine(cause_);
+        } catch (...) {
+            return std::nullopt;
+        }
     }
 
     std::optional<PrefType> typeOf(std::string_view key) const override {
@@ -141,7 +132,10 @@ public:
         return out;
     }
 
-    fs::path file() const override { return db_ ? file_ : fs::path{}; }
+    fs::path file() const override {
+        std::lock_guard lock(mutex_);
+        return db_ ? file_ : fs::path{};
+    }
 
 private:
     template <class T>
@@ -153,36 +147,31 @@ private:
         return value ? *value : T{};
     }
 
-    template <class T, class Bind>
-    void set(std::string_view key, T value, Bind bindValue) noexcept {
-        std::string failure;
+    template <class T>
+    bool set(std::string_view key, T value) noexcept {
+        std::string line;
+        bool saved = false;
         try {
             std::lock_guard lock(mutex_);
-            remember(key, value);
-            if (upsert_) failure = persist(key, static_cast<int>(prefTypeOf<T>()), bindValue);
+            const Value& stored = remember(key, value);
+            saved = save(key, stored, line);
         } catch (...) {
             // Out of memory copying the key or value: drop the write rather than
             // let an exception escape into the game loop.
-            return;
+            return false;
         }
-        if (!failure.empty()) send(report_, failure);
+        if (!line.empty()) send(report_, line);
+        return saved;
     }
 
     template <class T>
-    static constexpr PrefType prefTypeOf() {
-        if constexpr (std::is_same_v<T, std::int32_t>) return PrefType::Int;
-        else if constexpr (std::is_same_v<T, float>) return PrefType::Float;
-        else return PrefType::String;
-    }
-
-    template <class T>
-    void remember(std::string_view key, T value) {
+    const Value& remember(std::string_view key, T value) {
         auto it = values_.find(key);
         if (it == values_.end()) {
             if constexpr (std::is_same_v<T, std::string_view>) {
-                values_.emplace(std::string(key), Value(std::in_place_type<std::string>, value));
+                it = values_.emplace(std::string(key), Value(std::in_place_type<std::string>, value)).first;
             } else {
-                values_.emplace(std::string(key), Value(value));
+                it = values_.emplace(std::string(key), Value(value)).first;
             }
         } else if constexpr (std::is_same_v<T, std::string_view>) {
             // Reuse the string's buffer when the key already held a string.
@@ -194,38 +183,164 @@ private:
         } else {
             it->second = value;
         }
+        return it->second;
     }
 
-    // One autocommit INSERT OR REPLACE: one transaction. Returns the line to
-    // report for the first write that fails, empty otherwise. Later failures
-    // stay quiet, and each write still tries, so a lock that goes away or disk
-    // space that comes back lets saving resume.
-    template <class Bind>
-    std::string persist(std::string_view key, int type, Bind bindValue) {
+    // The common case is one autocommit INSERT OR REPLACE: one transaction.
+    // Once a write has failed, its key waits in `unsaved_`, and every later
+    // write saves all waiting keys in one transaction, reconnecting first
+    // when there is no connection.
+    bool save(std::string_view key, const Value& value, std::string& line) {
+        if (!persistent_) return true;
+        if (upsert_ && unsaved_.empty()) {
+            const int rc = upsert(key, value);
+            if (rc == SQLITE_DONE) return true;
+            unsaved_.emplace(key);
+            failed(db_.get(), rc, line);
+            return false;
+        }
+        unsaved_.emplace(key);
+        return saveWaiting(line);
+    }
+
+    bool saveWaiting(std::string& line) {
+        if (!upsert_ && !reconnect()) {
+            failed(cause_, why_, line);
+            return false;
+        }
+        sqlite3* db = db_.get();
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
+            auto found = values_.find(*it);
+            if (found == values_.end()) continue;
+            rc = upsert(*it, found->second);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            failed(db, rc, line);
+            return false;
+        }
+        if (causeReported_) {
+            line = fmt::format("Preferences are saved to {} again; {} write{} had failed meanwhile.",
+                               file_, failures_, failures_ == 1 ? "" : "s");
+        }
+        unsaved_.clear();
+        failures_ = 0;
+        causeReported_ = false;
+        cause_ = Cause::None;
+        why_.clear();
+        return true;
+    }
+
+    int upsert(std::string_view key, const Value& value) {
         sqlite3_stmt* st = upsert_.get();
         sqlite3_bind_text64(st, 1, textOrEmpty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        sqlite3_bind_int(st, 2, type);
-        bindValue(st);
+        sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
+        bindValue(st, value);
         const int rc = sqlite3_step(st);
-        std::string failure;
-        if (rc != SQLITE_DONE && !writeFailureReported_) {
-            writeFailureReported_ = true;
-            failure = fmt::format(
-                "Cannot save preferences to {} ({}); changes that are not saved stay in effect "
-                "until the game exits.",
-                file_, oneLine(sqlite3_errmsg(db_.get())));
-        }
         sqlite3_reset(st);
-        return failure;
+        return rc;
+    }
+
+    void failed(sqlite3* db, int rc, std::string& line) {
+        const Cause cause = causeOf(db, rc);
+        failed(cause, sqlite3_errmsg(db), line);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // A connection that may not write stays so; the next write opens anew.
+        if (cause == Cause::ReadOnly) disconnect();
+    }
+
+    // The first failure is reported with its cause; later ones as a running
+    // count at the 1st, 2nd, 4th, 8th... failed write and whenever the cause
+    // changes, so a disk that stays full cannot flood the log.
+    void failed(Cause cause, const std::string& why, std::string& line) {
+        ++failures_;
+        const bool changed = cause != cause_ || oneLine(why) != why_;
+        cause_ = cause == Cause::None ? Cause::Other : cause;
+        why_ = oneLine(why);
+        if (!causeReported_) {
+            causeReported_ = true;
+            line = fmt::format("Cannot save preferences to {} ({}); changes stay in effect and are "
+                               "saved once this is mended.",
+                               file_, why_);
+        } else if (changed || std::has_single_bit(failures_)) {
+            line = fmt::format("Still cannot save preferences to {} ({}): {} writes failed, {} "
+                               "change{} waiting.",
+                               file_, why_, failures_, unsaved_.size(), unsaved_.size() == 1 ? "" : "s");
+        }
+    }
+
+    // Tries for a writable connection again: the lock may have been freed,
+    // space or permission given back. Never when the file's values could not
+    // be read, since saving changes made without them would overwrite them.
+    bool reconnect() {
+        if (!loaded_) return false;
+        std::error_code ec;
+        fs::create_directories(dataDir_, ec);
+        if (ec) {
+            cause_ = Cause::NoFolder;
+            why_ = oneLine(ec.message());
+            return false;
+        }
+        if (!lock_) {
+            std::string why;
+            bool inUse = false;
+            lock_ = DataDirLock::acquire(dataDir_, why, &inUse);
+            if (!lock_) {
+                cause_ = inUse ? Cause::InUse : Cause::Other;
+                why_ = oneLine(why);
+                return false;
+            }
+        }
+        Attempt a = openFile(file_);
+        if (!a.db) {
+            cause_ = a.cause == Cause::None ? Cause::Other : a.cause;
+            why_ = a.why;
+            return false;
+        }
+        connect(a);
+        return true;
+    }
+
+    void connect(Attempt& a) {
+        db_ = std::move(a.db);
+        upsert_ = std::move(a.upsert);
+        if (!a.wal) return;
+        checkpointer_ = WalCheckpointer::start(file_);
+        if (checkpointer_) {
+            checkpointer_->attach(db_.get());
+        } else {
+            // SQLite's automatic checkpoint stays on: slower writes now and
+            // then, but the log cannot grow without bound.
+            sqlite3_exec(db_.get(), "PRAGMA journal_size_limit=4194304", nullptr, nullptr, nullptr);
+        }
+    }
+
+    void disconnect() {
+        if (checkpointer_) {
+            WalCheckpointer::detach(db_.get());
+            checkpointer_.reset();
+        }
+        upsert_.reset();
+        db_.reset();  // the last connection out copies the log back and removes it
     }
 
     // The game may read or write from more than one thread (a loading thread,
     // the settings screen); one lock keeps the copy and the connection in step.
     mutable std::mutex mutex_;
     ValueMap values_;
+    fs::path dataDir_;
     fs::path file_;
     StoreReport report_;
-    bool writeFailureReported_ = false;
+    bool persistent_ = false;
+    bool loaded_ = true;
+    std::shared_ptr<DataDirLock> lock_;
+    std::set<std::string, std::less<>> unsaved_;
+    unsigned failures_ = 0;  // writes that failed since saving last worked
+    bool causeReported_ = false;
+    Cause cause_ = Cause::None;
+    std::string why_;
     DbHandle db_;
     StmtHandle upsert_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
@@ -233,269 +348,94 @@ private:
 
 // --- Opening -------------------------------------------------------------
 
-enum class Fault {
-    None,
-    Damaged,      // the file is there but unusable: move it aside, start afresh
-    Unavailable,  // SQLite or the system refuses (locked, read-only, I/O): leave the file be
-};
-
-struct Attempt {
-    Fault fault = Fault::None;
-    std::string why;
-    DbHandle db;
-    StmtHandle upsert;
-    ValueMap values;  // what could be read, even when a later step failed
-    bool wal = false;
-};
-
-Fault classify(int rc, const fs::path& file) {
-    switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-            return Fault::Damaged;
-        case SQLITE_CANTOPEN: {
-            // Nothing there: the folder refuses a new file. Something there
-            // (a folder, a broken link, an unreadable file): move it aside.
-            std::error_code ec;
-            return fs::symlink_status(file, ec).type() != fs::file_type::not_found
-                       ? Fault::Damaged
-                       : Fault::Unavailable;
-        }
-        default:
-            return Fault::Unavailable;
+// The file cannot be written now. Its values are loaded when it can be read;
+// nothing in the folder changes.
+Start unavailable(const fs::path& file, Attempt a, std::shared_ptr<DataDirLock> lock,
+                  const StoreReport& report) {
+    Start s;
+    s.lock = std::move(lock);
+    s.cause = a.cause == Cause::None ? Cause::Other : a.cause;
+    s.why = a.why;
+    if (!a.loaded) {
+        Attempt reading = readValues(file);
+        if (reading.loaded) a = std::move(reading);
     }
+    s.values = std::move(a.values);
+    s.loaded = a.loaded;
+    if (s.loaded) {
+        send(report, fmt::format("Cannot save preferences to {} ({}); its values are loaded, and "
+                                 "changes are saved once this is mended.",
+                                 file, s.why));
+    } else {
+        send(report, fmt::format("Cannot read preferences file {} ({}); it is left as it is, and "
+                                 "this session's changes are kept in memory only.",
+                                 file, s.why));
+    }
+    return s;
 }
 
-bool fail(Attempt& a, Fault fault, std::string why) {
-    a.fault = fault;
-    a.why = oneLine(std::move(why));
-    return false;
+Start replaceDamaged(const fs::path& file, const Attempt& damaged,
+                     std::shared_ptr<DataDirLock> lock, const StoreReport& report) {
+    std::string moveError;
+    const fs::path aside = moveAside(file, moveError);
+    Start s;
+    s.lock = std::move(lock);
+    if (aside.empty()) {
+        send(report, fmt::format("Preferences file {} is damaged ({}) and cannot be moved aside "
+                                 "({}); changes are kept in memory only.",
+                                 file, damaged.why, moveError));
+        s.loaded = false;  // never write into the damaged file
+        s.cause = Cause::Other;
+        s.why = moveError;
+        return s;
+    }
+    Attempt fresh = openFile(file);
+    if (!fresh.db) {
+        send(report, fmt::format("Preferences file {} is damaged ({}); moved it to {}, but cannot "
+                                 "create a new one ({}); changes are saved once this is mended.",
+                                 file, damaged.why, aside, fresh.why));
+        s.cause = fresh.cause == Cause::None ? Cause::Other : fresh.cause;
+        s.why = fresh.why;
+        return s;
+    }
+    send(report, fmt::format("Preferences file {} is damaged ({}); moved it to {} and started a "
+                             "new one.",
+                             file, damaged.why, aside));
+    s.connection = std::move(fresh);
+    return s;
 }
 
-bool failWith(Attempt& a, sqlite3* db, int rc, const fs::path& file) {
-    return fail(a, classify(rc, file), sqlite3_errmsg(db));
-}
-
-bool prepare(Attempt& a, sqlite3* db, const char* sql, StmtHandle& out, const fs::path& file,
-             unsigned flags = 0) {
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql, -1, flags, &raw, nullptr);
-    out.reset(raw);
-    return rc == SQLITE_OK || failWith(a, db, rc, file);
-}
-
-// Reads the whole b-tree structure: catches garbage, truncation and garbled
-// pages before anything is loaded from or written to the file.
-bool checkIntegrity(Attempt& a, sqlite3* db, const fs::path& file) {
-    StmtHandle st;
-    if (!prepare(a, db, "PRAGMA quick_check", st, file)) return false;
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-        const std::string_view verdict = text ? text : "";
-        return verdict == "ok" || fail(a, Fault::Damaged, std::string(verdict));
-    }
-    return rc == SQLITE_DONE || failWith(a, db, rc, file);
-}
-
-bool loadRows(Attempt& a, sqlite3* db, const fs::path& file) {
-    StmtHandle st;
-    if (!prepare(a, db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", st,
-                 file)) {
-        return false;
-    }
-    int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_DONE) return true;  // a new file
-    if (rc != SQLITE_ROW) return failWith(a, db, rc, file);
-
-    sqlite3_stmt* raw = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &raw, nullptr);
-    st.reset(raw);
-    if (rc == SQLITE_ERROR) {
-        return fail(a, Fault::Damaged, fmt::format("unexpected layout: {}", sqlite3_errmsg(db)));
-    }
-    if (rc != SQLITE_OK) return failWith(a, db, rc, file);
-
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-        std::string key(keyText ? keyText : "",
-                        static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
-        switch (sqlite3_column_int(st.get(), 1)) {
-            case static_cast<int>(PrefType::Int):
-                a.values.insert_or_assign(std::move(key),
-                                          Value(std::int32_t{sqlite3_column_int(st.get(), 2)}));
-                break;
-            case static_cast<int>(PrefType::Float):
-                a.values.insert_or_assign(
-                    std::move(key),
-                    Value(sqlite3_column_type(st.get(), 2) == SQLITE_NULL
-                              ? std::numeric_limits<float>::quiet_NaN()
-                              : static_cast<float>(sqlite3_column_double(st.get(), 2))));
-                break;
-            case static_cast<int>(PrefType::String): {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
-                const auto size = static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 2));
-                a.values.insert_or_assign(std::move(key),
-                                          Value(std::string(text ? text : "", size)));
-                break;
-            }
-            default:  // written by a newer game: keep the row, skip the value
-                break;
-        }
-    }
-    return rc == SQLITE_DONE || failWith(a, db, rc, file);
-}
-
-bool prepareForWrites(Attempt& a, sqlite3* db, const fs::path& file) {
-    StmtHandle st;
-    if (!prepare(a, db, "PRAGMA journal_mode=WAL", st, file)) return false;
-    int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_ROW) return failWith(a, db, rc, file);
-    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-    a.wal = mode && std::string_view(mode) == "wal";
-    st.reset();
-
-    for (const char* sql : {"PRAGMA synchronous=NORMAL", kCreateTable}) {
-        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return failWith(a, db, rc, file);
-    }
-    return prepare(a, db, kUpsert, a.upsert, file, SQLITE_PREPARE_PERSISTENT);
-}
-
-Attempt openFile(const fs::path& file) {
-    Attempt a;
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
-    a.db.reset(raw);
-    if (rc != SQLITE_OK) {
-        fail(a, classify(rc, file), raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-        a.db.reset();
-        return a;
-    }
-    sqlite3* db = a.db.get();
-    sqlite3_extended_result_codes(db, 1);
-    // Until the file has passed the checks, closing must neither copy a log
-    // into it nor delete the log: a damaged file is moved aside as found.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-    if (!checkIntegrity(a, db, file) || !loadRows(a, db, file) || !prepareForWrites(a, db, file)) {
-        a.upsert.reset();
-        a.db.reset();
-        return a;
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return a;
-}
-
-fs::path withSuffix(const fs::path& file, const char* suffix) {
-    fs::path out = file;
-    out += suffix;
-    return out;
-}
-
-bool taken(const fs::path& name) {
-    std::error_code ec;
-    if (fs::symlink_status(name, ec).type() != fs::file_type::not_found) return true;
-    for (const char* side : kSideFiles) {
-        if (fs::symlink_status(withSuffix(name, side), ec).type() != fs::file_type::not_found) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Renames `file` (and its -wal, -shm, -journal) to
-// `<file>.damaged-YYYYMMDD-HHMMSS[-N]`, never over anything that exists.
-// Returns the new name, or empty with `error` set.
-fs::path moveAside(const fs::path& file, std::string& error) {
-    const std::string stem = fmt::format("{}.damaged-{:%Y%m%d-%H%M%S}", file.filename().string(),
-                                         fmt::localtime(std::time(nullptr)));
-    fs::path target;
-    for (int n = 0; n < 1000 && target.empty(); ++n) {
-        fs::path candidate = file.parent_path() / (n == 0 ? stem : fmt::format("{}-{}", stem, n));
-        if (!taken(candidate)) target = std::move(candidate);
-    }
-    if (target.empty()) {
-        error = "no free name to move it to";
-        return {};
-    }
-    std::error_code ec;
-    fs::rename(file, target, ec);
-    // A log left beside a fresh file would be taken as the fresh file's (or
-    // deleted by SQLite), so each one has to move too.
-    for (const char* side : kSideFiles) {
-        if (ec) break;
-        const fs::path from = withSuffix(file, side);
-        std::error_code statusError;
-        if (fs::symlink_status(from, statusError).type() != fs::file_type::not_found) {
-            fs::rename(from, withSuffix(target, side), ec);
-        }
-    }
-    if (ec) {
-        error = ec.message();
-        return {};
-    }
-    return target;
-}
-
-std::unique_ptr<PreferenceStore> memoryOnly(ValueMap values = {}) {
-    return std::make_unique<Store>(std::move(values), fs::path{}, nullptr, nullptr, nullptr,
-                                   StoreReport{});
-}
-
-std::unique_ptr<PreferenceStore> openOrFallBack(const fs::path& dataDir, const StoreReport& report) {
+Start begin(const fs::path& dataDir, const StoreReport& report) {
     const fs::path file = dataDir / kFileName;
-    const std::string keptInMemory = "preferences are kept in memory only";
-
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
-        send(report, fmt::format("Cannot create preferences file {} ({}); {}.", file, ec.message(),
-                                 keptInMemory));
-        return memoryOnly();
+        send(report, fmt::format("Cannot create the folder for preferences file {} ({}); changes "
+                                 "are saved once it can be made.",
+                                 file, ec.message()));
+        Start s;  // no folder, so no file to lose
+        s.cause = Cause::NoFolder;
+        s.why = ec.message();
+        return s;
     }
 
+    std::string why;
+    bool inUse = false;
+    auto lock = DataDirLock::acquire(dataDir, why, &inUse);
+    if (!lock) {
+        Attempt refused;
+        refused.cause = inUse ? Cause::InUse : Cause::Other;
+        refused.why = oneLine(why);
+        return unavailable(file, std::move(refused), nullptr, report);
+    }
     Attempt a = openFile(file);
-    if (a.fault == Fault::Unavailable) {
-        send(report, fmt::format("Cannot open preferences file {} ({}); {}.", file, a.why,
-                                 keptInMemory));
-        return memoryOnly(std::move(a.values));
-    }
-    if (a.fault == Fault::Damaged) {
-        std::string moveError;
-        const fs::path aside = moveAside(file, moveError);
-        if (aside.empty()) {
-            send(report, fmt::format("Preferences file {} is damaged ({}) and cannot be moved "
-                                     "aside ({}); {}.",
-                                     file, a.why, moveError, keptInMemory));
-            return memoryOnly();
-        }
-        Attempt fresh = openFile(file);
-        if (fresh.fault != Fault::None) {
-            send(report, fmt::format("Preferences file {} is damaged ({}); moved it to {}, but "
-                                     "cannot create a new one ({}); {}.",
-                                     file, a.why, aside, fresh.why, keptInMemory));
-            return memoryOnly();
-        }
-        send(report, fmt::format("Preferences file {} is damaged ({}); moved it to {} and "
-                                 "started a new one.",
-                                 file, a.why, aside));
-        a = std::move(fresh);
-    }
-
-    std::unique_ptr<WalCheckpointer> checkpointer;
-    if (a.wal) {
-        checkpointer = WalCheckpointer::start(file);
-        if (checkpointer) checkpointer->attach(a.db.get());
-        // Otherwise SQLite's automatic checkpoint stays on: slower writes now
-        // and then, but the log cannot grow without bound.
-    }
-    return std::make_unique<Store>(std::move(a.values), file, std::move(a.db), std::move(a.upsert),
-                                   std::move(checkpointer), report);
+    if (a.fault == Fault::Damaged) return replaceDamaged(file, a, std::move(lock), report);
+    if (a.fault == Fault::Unavailable) return unavailable(file, std::move(a), std::move(lock), report);
+    Start s;
+    s.lock = std::move(lock);
+    s.values = std::move(a.values);
+    s.connection = std::move(a);
+    return s;
 }
 
 std::optional<std::string> env(const char* name) {
@@ -521,11 +461,12 @@ fs::path homeDir() {
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& dataDir,
                                                        StoreReport report) {
     try {
-        return openOrFallBack(dataDir, report);
+        Start start = begin(dataDir, report);
+        return std::make_unique<Store>(dataDir, std::move(report), std::move(start));
     } catch (...) {  // out of memory while opening
         send(report, "Cannot open the preferences; they are kept in memory only.");
         try {
-            return memoryOnly();
+            return std::make_unique<Store>();
         } catch (...) {
             return nullptr;
         }
@@ -534,7 +475,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::pa
 
 std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
     try {
-        return memoryOnly();
+        return std::make_unique<Store>();
     } catch (...) {
         return nullptr;
     }

@@ -5,10 +5,17 @@
 // the process being killed right after the write returns. WAL checkpoints run
 // on a background thread so that no write on the game's thread waits for one.
 //
-// No operation throws. A file that cannot be opened or is damaged is moved
-// aside with a timestamp and reported in one line; the game goes on with a
-// fresh store. A write that fails is reported once and the value stays
-// readable for the rest of the process.
+// No operation throws. Only a file that is not a store (no SQLite header,
+// a failed integrity check, a folder in its place) is moved aside with a
+// timestamp and reported in one line; the game goes on with a fresh store.
+// A file that is locked, read-only or on a full disk stays where it is: its
+// values are loaded where it can be read, and changes wait in memory until
+// saving works again. A file that cannot be read at all is never written.
+// Each data folder has one owner process at a time (DataDirLock).
+//
+// A write that fails keeps its value readable, answers false, and is
+// reported: the first failure with its cause, later ones as a count; the
+// next write tries again to save every change still waiting.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,10 +35,9 @@ enum class PrefType { Int, Float, String };
 
 class PreferenceStore {
 public:
-    // Opens (or creates) `prefs.sqlite3` in `dataDir`, creating the folder.
-    // Never fails: on any problem it reports and falls back (moving a damaged
-    // file aside, or, when even a fresh file cannot be made, keeping values in
-    // memory only).
+    // Opens (or creates) `prefs.sqlite3` in `dataDir`, creating the folder and
+    // taking its lock. Never fails: on any problem it reports and falls back
+    // as described above.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& dataDir,
                                                  StoreReport report = {});
     // A store that keeps values in memory only (tests, tools).
@@ -44,9 +50,14 @@ public:
     virtual float getFloat(std::string_view key) const = 0;
     virtual std::string getString(std::string_view key) const = 0;
 
-    virtual void setInt(std::string_view key, std::int32_t value) = 0;
-    virtual void setFloat(std::string_view key, float value) = 0;
-    virtual void setString(std::string_view key, std::string_view value) = 0;
+    // True when the value reached the file (always, for an in-memory store).
+    virtual bool setInt(std::string_view key, std::int32_t value) = 0;
+    virtual bool setFloat(std::string_view key, float value) = 0;
+    virtual bool setString(std::string_view key, std::string_view value) = 0;
+
+    // Why progress is not being saved, as one line for the player
+    // ("Progress cannot be saved: the disk is full"); empty while it is.
+    virtual std::optional<std::string> saveProblem() const = 0;
 
     // The type a key was last written with, if it exists (tools only).
     virtual std::optional<PrefType> typeOf(std::string_view key) const = 0;

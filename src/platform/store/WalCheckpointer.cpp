@@ -18,7 +18,10 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::p
     if (rc != SQLITE_OK) return nullptr;
 
     try {
-        std::unique_ptr<WalCheckpointer> self(new WalCheckpointer(std::move(db), thresholdPages, capPages));
+        std::filesystem::path log = file;
+        log += "-wal";
+        std::unique_ptr<WalCheckpointer> self(
+            new WalCheckpointer(std::move(db), std::move(log), thresholdPages, capPages));
         self->thread_ = std::thread([raw = self.get()] { raw->run(); });
         return self;
     } catch (...) {  // no memory or no thread: the caller checkpoints itself
@@ -26,8 +29,9 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::p
     }
 }
 
-WalCheckpointer::WalCheckpointer(DbHandle db, int thresholdPages, int capPages)
-    : db_(std::move(db)), thresholdPages_(thresholdPages), capPages_(capPages) {}
+WalCheckpointer::WalCheckpointer(DbHandle db, std::filesystem::path log, int thresholdPages,
+                                 int capPages)
+    : db_(std::move(db)), log_(std::move(log)), thresholdPages_(thresholdPages), capPages_(capPages) {}
 
 WalCheckpointer::~WalCheckpointer() {
     {
@@ -49,6 +53,7 @@ void WalCheckpointer::detach(sqlite3* writer) { sqlite3_wal_hook(writer, nullptr
 // common case.
 int WalCheckpointer::onCommit(void* self, sqlite3* writer, const char*, int logPages) {
     auto* me = static_cast<WalCheckpointer*>(self);
+    me->commits_.fetch_add(1, std::memory_order_relaxed);
     if (logPages < me->thresholdPages_) {
         // The log started over, so whatever the writer copied is done.
         if (me->overCap_.load(std::memory_order_relaxed)) {
@@ -84,23 +89,47 @@ void WalCheckpointer::run() {
         requested_.store(false, std::memory_order_release);
         if (overCap_.load(std::memory_order_relaxed)) continue;  // the writer's turn
         lock.unlock();
-        const int rc = checkpoint();
+        const int rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE);
         lock.lock();
         // A checkpoint that keeps failing (an I/O error, a file gone read-only)
         // would otherwise be retried after every commit. SQLITE_BUSY only means
         // someone else was checkpointing, which is as good.
         if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
             wake_.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping_; });
+        } else {
+            truncateOncePaused(lock);
         }
     }
     lock.unlock();
-    checkpoint();  // leaves little for the writer's close to copy
+    checkpoint(SQLITE_CHECKPOINT_PASSIVE);  // leaves little for the writer's close to copy
 }
 
-int WalCheckpointer::checkpoint() {
+// Called with `lock` held after a checkpoint. A commit during the wait means
+// writes go on: the next wake-up checks again.
+void WalCheckpointer::truncateOncePaused(std::unique_lock<std::mutex>& lock) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(log_, ec);
+    if (ec || size <= kTruncateAboveBytes) return;
+    const auto idle = std::chrono::milliseconds(kIdleMs);
+    for (;;) {
+        const std::uint64_t before = commits_.load(std::memory_order_relaxed);
+        const bool woken = wake_.wait_for(lock, idle, [&] {
+            return stopping_ || requested_.load(std::memory_order_acquire);
+        });
+        if (woken) return;
+        if (commits_.load(std::memory_order_relaxed) != before) continue;  // still writing
+        // The log may still hold frames a passive checkpoint could not copy
+        // (a reader was on them); TRUNCATE copies them first.
+        lock.unlock();
+        const int rc = checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+        lock.lock();
+        if (rc != SQLITE_BUSY) return;  // done, or failing for a reason waiting will not mend
+    }
+}
+
+int WalCheckpointer::checkpoint(int mode) {
     checkpointing_.store(true, std::memory_order_release);
-    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE,
-                                             nullptr, nullptr);
+    const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", mode, nullptr, nullptr);
     checkpointing_.store(false, std::memory_order_release);
     return rc;
 }

@@ -19,8 +19,16 @@
 // of nothing but writes (a bug), does the thread step back and let the
 // writer's next commit copy the remaining frames itself: one write then takes
 // a millisecond or more, which beats filling the disk.
+//
+// SQLite never shrinks the log file by itself while the database is open, so
+// after a burst the file would keep its largest size. Once every frame has
+// been copied and no commit has come for `kIdleMs`, the thread runs one
+// TRUNCATE checkpoint, which empties the file. It holds the write lock for
+// the length of one ftruncate; a writer arriving then waits that long in its
+// busy handler, and only right after a pause, never inside a burst.
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -38,6 +46,9 @@ public:
     static constexpr int kDefaultThresholdPages = 1000;
     // About 1 GiB: a quarter of a million writes without a pause.
     static constexpr int kDefaultCapPages = 256 * kDefaultThresholdPages;
+    // A log file above this size is emptied once writes pause.
+    static constexpr std::uintmax_t kTruncateAboveBytes = 4u << 20;
+    static constexpr int kIdleMs = 100;
 
     // Opens a second connection to `file` and starts the thread. Null when the
     // connection cannot be opened; the caller then keeps SQLite's automatic
@@ -58,18 +69,22 @@ public:
     static void detach(sqlite3* writer);
 
 private:
-    WalCheckpointer(DbHandle db, int thresholdPages, int capPages);
+    WalCheckpointer(DbHandle db, std::filesystem::path log, int thresholdPages, int capPages);
 
     static int onCommit(void* self, sqlite3* writer, const char* schema, int logPages);
     void run();
-    int checkpoint();
+    int checkpoint(int mode);
+    void truncateOncePaused(std::unique_lock<std::mutex>& lock);
 
     DbHandle db_;
+    const std::filesystem::path log_;
     const int thresholdPages_;
     const int capPages_;
 
     // The log is past the cap: the writer copies the rest itself.
     std::atomic<bool> overCap_{false};
+    // Commits seen, so the thread can tell a pause from small writes.
+    std::atomic<std::uint64_t> commits_{0};
     // The thread is inside a checkpoint; a writer's attempt would only bounce.
     std::atomic<bool> checkpointing_{false};
 

@@ -1,0 +1,35 @@
+#pragma once
+// One game per data folder. The lock is an flock on `dustline.lock` in the
+// folder, held as long as anyone in this process holds the handle; the
+// kernel drops it when the process ends, however it ends. Within one process
+// every caller for the same folder shares the one lock, so a tool and its
+// game, or a test's stores opened one after another, never refuse each other.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace dl {
+
+class DataDirLock {
+public:
+    // Takes the lock on `dataDir` (which must exist), or shares this
+    // process's. Null when another process holds it or the lock file cannot
+    // be made; `why` then says which, in words for a person, and `inUse`
+    // whether it was another process.
+    static std::shared_ptr<DataDirLock> acquire(const std::filesystem::path& dataDir,
+                                                std::string& why, bool* inUse = nullptr);
+
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+    static constexpr const char* kFileName = "dustline.lock";
+
+private:
+    DataDirLock(std::filesystem::path key, int fd) : key_(std::move(key)), fd_(fd) {}
+    std::filesystem::path key_;
+    int fd_;
+};
+
+}  // namespace dl

@@ -1,0 +1,75 @@
+#pragma once
+// Opening the preference store's SQLite file: the checks that tell a file
+// that is not a store from one that cannot be read or written just now, the
+// loading of its rows, and moving a file that is not a store aside.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+#include "platform/store/SqliteHandle.h"
+
+namespace dl::store {
+
+// Alternative order matches PrefType.
+using Value = std::variant<std::int32_t, float, std::string>;
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+        return std::hash<std::string_view>{}(key);
+    }
+};
+using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+enum class Fault {
+    None,
+    Damaged,      // not a store: move it aside, start afresh
+    Unavailable,  // the system refuses for now (locked, read-only, full, I/O): leave the file be
+};
+
+// Why saving does not work, in the terms the player is told.
+enum class Cause { None, Full, ReadOnly, Busy, InUse, Io, Unreadable, NoFolder, Other };
+
+// The player's line for a cause: "Progress cannot be saved: the disk is full".
+std::string playerLine(Cause cause);
+// The cause behind a failed SQLite call on `db` (null: from `rc` alone).
+Cause causeOf(sqlite3* db, int rc);
+
+struct Attempt {
+    Fault fault = Fault::None;
+    Cause cause = Cause::None;
+    std::string why;  // one line, for the report
+    DbHandle db;
+    StmtHandle upsert;
+    ValueMap values;      // what could be read, even when a later step failed
+    bool loaded = false;  // `values` are the whole file (or there is no file)
+    bool wal = false;
+};
+
+// Opens `file` to read and write: checks it, loads it, prepares the upsert.
+// On failure `db` is closed and `fault` says what to do about it.
+Attempt openFile(const std::filesystem::path& file);
+// Loads the values of a file that cannot be written, touching nothing.
+Attempt readValues(const std::filesystem::path& file);
+
+// Renames `file` (and its -wal, -shm, -journal) to
+// `<file>.damaged-YYYYMMDD-HHMMSS[-N]`, never over anything that exists.
+// Returns the new name, or empty with `error` set.
+std::filesystem::path moveAside(const std::filesystem::path& file, std::string& error);
+
+// SQLite's messages (quick_check's especially) can span lines; reports are one line.
+std::string oneLine(std::string text);
+
+// Binds `value` as parameter 3 of the upsert.
+void bindValue(sqlite3_stmt* st, const Value& value);
+// SQLite treats a null pointer as NULL, even with a length of zero.
+inline const char* textOrEmpty(std::string_view text) { return text.data() ? text.data() : ""; }
+
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
+
+}  // namespace dl::store

@@ -1,0 +1,65 @@
+// The player's line about saving: shown above the menu and the race while
+// the store cannot save, gone once it can again.
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../Fixture.h"
+#include "FaultyVfs.h"
+#include "StoreTestKit.h"
+#include "platform/engine/Widgets.h"
+#include "scenes/Scenes.h"
+
+namespace dl::test {
+namespace {
+
+class SaveWarningOnScreen : public ::testing::Test {
+protected:
+    SaveWarningOnScreen() : folder(dir.path()) {
+        bench.engine = std::make_unique<Engine>(PreferenceStore::open(dir.path(), [](const std::string&) {}));
+    }
+    GameObject* panel() { return bench.engine->scene()->findByName("SaveWarningPanel"); }
+    std::string text() {
+        return bench.engine->scene()->findByName("SaveWarningTxt")->getComponent<Text>()->text;
+    }
+
+    TempDir dir;
+    FaultyFolder folder;
+    Bench bench;
+};
+
+TEST_F(SaveWarningOnScreen, ShowsTheProblemWhileThereIsOneAndOnlyThen) {
+    bench.load("Plain", [](Scene& s) { addSaveWarning(s); });
+    bench.frames(1);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->activeSelf());
+
+    folder.inject(VfsFault::DiskFull);
+    EXPECT_FALSE(bench.prefs().setInt("coins", 5));
+    bench.seconds(1.0);
+    EXPECT_TRUE(panel()->activeInHierarchy());
+    EXPECT_EQ(text(), "Progress cannot be saved: the disk is full");
+
+    folder.clear();
+    EXPECT_TRUE(bench.prefs().setInt("coins", 6));
+    bench.seconds(1.0);
+    EXPECT_FALSE(panel()->activeSelf());
+}
+
+TEST_F(SaveWarningOnScreen, IsPartOfTheMenuAndTheRace) {
+    installGamePhysics(*bench.engine);
+    registerGameScenes(*bench.engine);
+    for (const char* scene : {"Menu", "Race"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(bench.engine->loadSceneNow(scene));
+        ASSERT_NE(panel(), nullptr);
+        EXPECT_FALSE(panel()->activeSelf());
+        EXPECT_EQ(bench.engine->scene()->findByName("SaveWarningCanvas")->getComponent<Canvas>()->sortingOrder,
+                  200);
+    }
+}
+
+}  // namespace
+}  // namespace dl::test
