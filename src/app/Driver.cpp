@@ -281,7 +281,7 @@ json Driver::events(const json&) {
     json list = json::array();
     for (const AnalyticsEvent& e : analytics->takeNew()) {
         json params = json::object();
-        for (const auto& [k, v] : e.params) std::visit([&](const auto& x) { params[k] = x; }, v);
+        for (const auto& param : e.params) std::visit([&](const auto& x) { params[param.first] = x; }, param.second);
         list.push_back({{"name", e.name}, {"params", params}});
     }
     return okAnswer({{"events", list}});
