@@ -103,7 +103,9 @@ TEST(TypedText, KeepsWellFormedPrintableTextAndTurnsBreaksIntoSingleSpaces) {
         {"a removed control leaves no space", "Ann\n\tA\x01", 0, "Ann A"},
         // The limit counts characters kept, as a field shows them.
         {"limit in characters", "\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"},
-        {"a break's space counts", "a\tb", 2, "a "},
+        {"breaks at either end go", "\n\tHi\r\n", 0, "Hi"},
+        {"a break's space counts", "a\tbc", 3, "a b"},
+        {"the text never ends on a break's space", "a\tbc", 2, "a"},
         {"removed characters do not count", "\x01\xE2\x80\xAE\xC0\x80" "abc", 2, "ab"},
     };
     for (const Case& c : cases) EXPECT_EQ(cleanTypedText(c.typed, c.limit), c.kept) << c.what;

@@ -99,23 +99,24 @@ void InputField::fields(Fields& f) {
 std::string cleanTypedText(const std::string& s, int limit) {
     std::string out;
     int count = 0;
-    bool inBreak = false;  // the last character kept stands for tabs or line breaks
+    bool pendingSpace = false;  // tabs or line breaks since the last character kept
     text::Utf8Reader reader(s);
     while (limit <= 0 || count < limit) {
         const auto c = reader.next();
         if (!c) break;
         if (text::isBreak(c->value)) {
-            if (!inBreak) {
-                out += ' ';
-                ++count;
-                inBreak = true;
-            }
+            pendingSpace = !out.empty();  // none before the first character
             continue;
         }
         if (text::isControl(c->value) || text::isBidiControl(c->value)) continue;
+        if (pendingSpace) {
+            if (limit > 0 && count + 1 >= limit) break;  // never end on the space
+            out += ' ';
+            ++count;
+            pendingSpace = false;
+        }
         out += c->bytes;
         ++count;
-        inBreak = false;
     }
     return out;
 }

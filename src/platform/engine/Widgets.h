@@ -106,9 +106,9 @@ public:
 
 // Typed text as it may be shown and stored: only well-formed UTF-8 is kept,
 // control characters (C0, DEL, C1) and bidirectional controls are removed,
-// and each run of tabs and line breaks becomes one space ("Great\tgame\nok"
-// reads "Great game ok"). At most `limit` characters (code points) are kept
-// when limit > 0.
+// and each run of tabs and line breaks between characters becomes one space
+// ("Great\tgame\nok" reads "Great game ok"; at either end they go). At most
+// `limit` characters (code points) are kept when limit > 0.
 std::string cleanTypedText(const std::string& typed, int limit);
 
 }  // namespace dl
