@@ -16,7 +16,9 @@
 
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "platform/engine/Widgets.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/text/Utf8.h"
 #include "scenes/Scenes.h"
 #include "scenes/Statics.h"
 
@@ -125,6 +127,23 @@ void storeFile(const std::uint8_t* data, std::size_t size) {
     store->setString("fuzz text", std::string_view("\xC3\xA9\0x", 4));
     if (store->getString("fuzz text") != std::string_view("\xC3\xA9\0x", 4))
         broken("a string written does not read back", "fuzz text");
+}
+
+void typedText(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const int limit = data[0];
+    const std::string typed(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string kept = cleanTypedText(typed, limit);
+    text::Utf8Reader reader(kept);
+    int count = 0;
+    while (const auto c = reader.next()) {
+        if (text::isControl(c->value) || text::isBidiControl(c->value) || text::isBreak(c->value))
+            broken("a control character was kept", kept);
+        ++count;
+    }
+    if (reader.skipped() != 0) broken("malformed bytes were kept", kept);
+    if (limit > 0 && count > limit) broken("more characters kept than the limit", kept);
+    if (cleanTypedText(kept, limit) != kept) broken("a second cleaning changes the text", kept);
 }
 
 }  // namespace dl::fuzz

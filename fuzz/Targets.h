@@ -17,4 +17,10 @@ void driverLines(const std::uint8_t* data, std::size_t size);
 // there, reads every key, then writes one value and reads it back.
 void storeFile(const std::uint8_t* data, std::size_t size);
 
+// Cleans the bytes after the first as typed text, limited to the first
+// byte's value (0: no limit), and checks what is kept: well-formed UTF-8, no
+// control, direction or break characters, within the limit, and unchanged
+// by a second cleaning.
+void typedText(const std::uint8_t* data, std::size_t size);
+
 }  // namespace dl::fuzz
