@@ -30,25 +30,44 @@ std::optional<std::string> text(const json& c, const char* name, json& err) {
     return std::nullopt;
 }
 
-constexpr long kMaxFramesPerCommand = 10'000'000;
-
 }  // namespace
 
 std::string Driver::handleLine(const std::string& line) {
+    json answer;
+    try {
+        answer = answerLine(line);
+    } catch (const std::exception& e) {
+        // Game code does not throw; this guards the driver's own handling.
+        answer = error(std::string("command failed: ") + e.what());
+    } catch (...) {
+        answer = error("command failed");
+    }
+    return dumpAnswer(answer);
+}
+
+json Driver::answerLine(const std::string& line) {
+    // The JSON reader takes a NUL byte for the end of its input and would run
+    // what came before it; a line holding one is refused as a whole.
+    if (const auto nul = line.find('\0'); nul != std::string::npos)
+        return error("the line holds a NUL byte at column " + std::to_string(nul + 1) +
+                     "; a command is one line of JSON text (write NUL in a string as \\u0000)");
     json command;
     try {
         command = json::parse(line);
     } catch (const json::exception& e) {
-        return error(std::string("bad JSON: ") + e.what()).dump();
+        // The message quotes the bytes read, which need not be UTF-8.
+        return error(std::string("bad JSON: ") + e.what());
     }
-    json answer;
+    return handle(command);
+}
+
+std::string Driver::dumpAnswer(const json& answer) {
+    // Text from the input or the store that is not UTF-8 is written as U+FFFD.
     try {
-        answer = handle(command);
-    } catch (const std::exception& e) {
-        // Game code does not throw; this guards the driver's own handling.
-        answer = error(std::string("command failed: ") + e.what());
+        return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    } catch (...) {
+        return R"({"ok":false,"error":"the answer could not be written"})";
     }
-    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 json Driver::handle(const json& c) {
@@ -102,8 +121,8 @@ json Driver::step(const json& c) {
     long frames = 1;
     float dt = frameTime;
     if (auto it = c.find("frames"); it != c.end()) {
-        if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > kMaxFramesPerCommand)
-            return error("'frames' must be an integer from 0 to " + std::to_string(kMaxFramesPerCommand));
+        if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > maxFramesPerCommand)
+            return error("'frames' must be an integer from 0 to " + std::to_string(maxFramesPerCommand));
         frames = static_cast<long>(it->get<long long>());
     }
     if (auto it = c.find("dt"); it != c.end()) {
@@ -119,7 +138,7 @@ json Driver::advance(const json& c) {
     if (it == c.end() || !it->is_number() || !(it->get<double>() >= 0.0))
         return error("'seconds' must be a number of seconds, 0 or more");
     const double frames = std::ceil(it->get<double>() / frameTime - 1e-6);
-    if (frames > kMaxFramesPerCommand) return error("'seconds' is too long for one command");
+    if (frames > maxFramesPerCommand) return error("'seconds' is too long for one command");
     return runFrames(static_cast<long>(frames), frameTime);
 }
 
@@ -267,7 +286,7 @@ json Driver::events(const json&) {
     json list = json::array();
     for (const AnalyticsEvent& e : analytics->takeNew()) {
         json params = json::object();
-        for (const auto& [k, v] : e.params) std::visit([&](const auto& x) { params[k] = x; }, v);
+        for (const auto& param : e.params) std::visit([&](const auto& x) { params[param.first] = x; }, param.second);
         list.push_back({{"name", e.name}, {"params", params}});
     }
     return okAnswer({{"events", list}});

@@ -13,13 +13,18 @@ class Driver {
 public:
     explicit Driver(Engine& engine) : engine_(engine) {}
 
-    // Answers one input line; never throws.
+    // Answers one input line with one line of JSON; never throws. A line
+    // that is not one JSON object (bad JSON, a NUL byte) gets an error answer.
     std::string handleLine(const std::string& line);
     nlohmann::json handle(const nlohmann::json& command);
     bool quit() const { return quit_; }
     float frameTime = 1.f / 60.f;
+    // The most frames one step or advance may run (a fuzzer lowers it).
+    long maxFramesPerCommand = 10'000'000;
 
 private:
+    nlohmann::json answerLine(const std::string& line);
+    static std::string dumpAnswer(const nlohmann::json& answer);
     nlohmann::json load(const nlohmann::json& c);
     nlohmann::json step(const nlohmann::json& c);
     nlohmann::json advance(const nlohmann::json& c);

@@ -144,6 +144,11 @@ TEST_F(DriverTest, BadInputIsAnsweredWithAMessageAndTheDriverGoesOn) {
     };
     const Case cases[] = {
         {"{not json", "bad JSON"},
+        {"\xC3\xA9", "bad JSON"},
+        {"{\"cmd\":\"\xFF\xFE\"", "bad JSON"},
+        {std::string("{\"cmd\":\"engine\"}\0{\"cmd\":\"quit\"}", 31), "NUL byte at column 17"},
+        {std::string("{\"cmd\":\"e\0ngine\"}", 17), "NUL byte at column 10"},
+        {R"({"cmd":"fly\u00ff"})", "unknown command 'fly\xC3\xBF'"},
         {"[1,2]", "JSON object"},
         {R"({"cmd":"fly"})", "unknown command 'fly'"},
         {R"({"cmd":"events"})", "no analytics service is running"},
@@ -156,10 +161,11 @@ TEST_F(DriverTest, BadInputIsAnsweredWithAMessageAndTheDriverGoesOn) {
         {R"({"cmd":"key","key":"Hyper"})", "unknown key 'Hyper'"},
     };
     for (const Case& c : cases) {
-        json a = send(c.line);
+        json a = send(c.line);  // every answer is one line of JSON, even for bytes that are not UTF-8
         EXPECT_EQ(a["ok"], false) << c.line;
         EXPECT_NE(a.value("error", "").find(c.mentions), std::string::npos) << c.line << " -> " << a.dump();
     }
+    EXPECT_FALSE(driver.quit());
     race(1);
     const Case inScene[] = {
         {R"({"cmd":"get","path":"Nothing.x"})", "no component 'Nothing'"},

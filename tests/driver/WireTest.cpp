@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace std::string_literals;
 
 fs::path freshDir(const std::string& name) {
     fs::path d = fs::temp_directory_path() / ("dustline-wire-" + name + "-" + std::to_string(::getpid()));
@@ -84,6 +85,22 @@ TEST(Wire, DriveAnswersOneLinePerCommandAndPrefsOutliveTheProcess) {
                 "{\"cmd\":\"pref\",\"key\":\"LevelNumber\",\"type\":\"int\"}\n");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(json::parse(lines[0])["value"], 3);
+    fs::remove_all(dir);
+}
+
+TEST(Wire, LinesThatAreNotUtf8OrHoldANulAreRefusedAndTheDriverGoesOn) {
+    const fs::path dir = freshDir("hostile");
+    int status = 0;
+    const std::string input = "\xC3\xA9\n"
+                              "\xFF{\n"
+                              "{\"cmd\":\"quit\"}\0" "garbage\n"s
+                              "{\"cmd\":\"engine\"}\n";
+    auto lines = run({"drive", "--data-dir", dir.string()}, input, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(json::parse(lines[i])["ok"], false) << lines[i];
+    EXPECT_NE(lines[2].find("NUL byte"), std::string::npos) << lines[2];
+    EXPECT_EQ(json::parse(lines[3])["ok"], true) << lines[3];
     fs::remove_all(dir);
 }
 

@@ -264,11 +264,5 @@ TEST(Transform, ChildFollowsParentAndWorldPointsConvertBothWays) {
     EXPECT_NEAR(parent->transform().eulerAngles().y, 180.f, 1e-2);
 }
 
-TEST(TypedText, ControlCharactersAndBrokenUtf8AreDroppedAndLimitCountsCharacters) {
-    EXPECT_EQ(cleanTypedText("Ann\n\tA\x01", 0), "AnnA");
-    EXPECT_EQ(cleanTypedText("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9t");
-    EXPECT_EQ(cleanTypedText("ab\xC3", 0), "ab");
-}
-
 }  // namespace
 }  // namespace dl

@@ -77,6 +77,9 @@ struct Case {
     const char* args;
 };
 
+// The case's name, in the test's name and in failure messages.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ScreenshotTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScreenshotTest, TheSceneDrawsAFullPicture) {
@@ -103,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ending", "--scene Ending --after 3"},
                       Case{"interstitial", "--after 4.5 " DL_FIRST_START
                                            "--click SettingsBtn --click AdConsoleBtn --click ConsoleInterstitialBtn"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 #undef DL_FIRST_START
 
 TEST(ScreenshotDayNight, ANightRaceIsDarkerThanADayRace) {

@@ -307,7 +307,7 @@ TEST_F(MenuScreenTest, TheNameButtonStoresAndShowsTheCleanedName) {
     const Case cases[] = {
         {"Ostrel", "Ostrel"},
         {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwx"},
-        {"Ri\tder\n\x7F", "Rider"},
+        {"Ri\tder\n\x7F", "Ri der"},
         {"ab\xFF\xFE" "c\xC3", "abc"},
         {twentyFiveAccents, twentyFiveAccents.substr(0, 48)},
         {"", ""},

@@ -113,7 +113,7 @@ TEST_F(RateUsTest, EverySubmitSendsAnotherEventReadingTheKeysAgain) {
 TEST_F(RateUsTest, TheReviewBoxKeepsItsCleanedTextUnderInfo) {
     rate->ReviewField->text = "Fun\tracing\x7f!";
     rate->InputFields();
-    EXPECT_EQ(bench.prefs().getString(keys::info), "Funracing!");
+    EXPECT_EQ(bench.prefs().getString(keys::info), "Fun racing!");
 }
 
 TEST_F(RateUsTest, QuitAsksToQuitAndStillSendsTheMinutesPlayed) {

@@ -66,6 +66,9 @@ struct OutcomeCase {
     const char* otherBanner;
 };
 
+// The case's name, in the test's name and in failure messages.
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.banner; }
+
 class EndingOutcome : public ::testing::TestWithParam<OutcomeCase>, protected EndingDrive {};
 
 TEST_P(EndingOutcome, PaysTheScoreAtOnceThenShowsTheBannerTableAndScore) {
@@ -99,7 +102,7 @@ TEST_P(EndingOutcome, PaysTheScoreAtOnceThenShowsTheBannerTableAndScore) {
 INSTANTIATE_TEST_SUITE_P(WinAndLoss, EndingOutcome,
                          ::testing::Values(OutcomeCase{1, "winpanel", "losepanel"},
                                            OutcomeCase{0, "losepanel", "winpanel"}),
-                         [](const auto& info) { return std::string(info.param.banner); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(EndingSceneTest, DoubleCoinsPaysTheScoreOnceMoreAndGoes) {
     ok({{"cmd", "ads"}, {"rewarded", true}});
@@ -121,6 +124,8 @@ struct LeaveCase {
     bool levelSelect;  // the flag, and so the menu's panel
     int levelAfter;
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.button << "With" << c.coinsBefore; }
 
 class LeavingTheEnding : public ::testing::TestWithParam<LeaveCase>, protected EndingDrive {};
 
@@ -147,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, LeavingTheEnding,
                                            LeaveCase{"SkipBtn", 0, "Ending", false, 5},  // 450 < 2500
                                            LeaveCase{"RestartBtn", 0, "Menu", true, 5},
                                            LeaveCase{"MenuBtn", 0, "Menu", false, 5}),
-                         [](const auto& info) {
-                             return info.param.button + std::string("With") + std::to_string(info.param.coinsBefore);
-                         });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(EndingSceneTest, TheBackKeyAsksBeforeQuittingAndYesQuitsWithTheReport) {
     start(0);

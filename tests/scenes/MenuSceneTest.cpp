@@ -140,6 +140,9 @@ struct ConsentCase {
     bool consent;
 };
 
+// The case's name, in the test's name and in failure messages.
+void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.button; }
+
 class ConsentPopups : public ::testing::TestWithParam<ConsentCase>, protected MenuDrive {};
 
 TEST_P(ConsentPopups, AnAnswerReachesTheAdServiceAndClosesOnlyItsPopup) {
@@ -157,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ConsentPopups,
                                            ConsentCase{"GDPRNoBtn", "GDPR_Popup", false},
                                            ConsentCase{"CCPAYesBtn", "CCPA_Popup", true},
                                            ConsentCase{"CCPANoBtn", "CCPA_Popup", false}),
-                         [](const auto& info) { return std::string(info.param.button); });
+                         ::testing::PrintToStringParamName());
 
 // --- the garage ---
 
@@ -167,6 +170,8 @@ struct GarageCase {
     const char* ownedKey;
     const char* priceText;
 };
+
+void PrintTo(const GarageCase& c, std::ostream* os) { *os << "Bike" << c.bike; }
 
 class Garage : public ::testing::TestWithParam<GarageCase>, protected MenuDrive {};
 
@@ -202,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Bikes, Garage,
                                            GarageCase{2, 50000, "quad3", "Buy in 50,000 coins"},
                                            GarageCase{3, 75000, "quad4", "Buy in 75,000 coins"},
                                            GarageCase{4, 100000, "quad5", "Buy in 100,000 coins"}),
-                         [](const auto& info) { return "Bike" + std::to_string(info.param.bike); });
+                         ::testing::PrintToStringParamName());
 
 // --- the level select ---
 
@@ -212,6 +217,8 @@ struct ModeCase {
     const char* field;
     bool fullField;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.label; }
 
 class LevelSelect : public ::testing::TestWithParam<ModeCase>, protected MenuDrive {};
 
@@ -251,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LevelSelect,
                                            ModeCase{RaceMode::TimeTrial, "TimeTrialtxt", "FivePlayer", true},
                                            ModeCase{RaceMode::OneVsOne, "OnevsOnetxt", "TwoPlayer", false},
                                            ModeCase{RaceMode::Elimination, "Eliminationtxt", "FivePlayer", true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         ::testing::PrintToStringParamName());
 
 TEST_F(MenuSceneTest, OnAFreshInstallOnlyLevelOneCanBeChosen) {
     openMenu();

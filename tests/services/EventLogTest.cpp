@@ -189,6 +189,22 @@ TEST(EventLog, InstalledOnAnEngineItReportsThroughTheEngineLog) {
     EXPECT_THAT(names(analytics->takeNew()), ElementsAre("Quit"));
 }
 
+TEST(PrintEvents, ControlCharactersAndBytesThatAreNotUtf8AreEscapedNotPrinted) {
+    TempDir dir;
+    Reports reports;
+    {
+        auto log = EventLog::open(dir.path(), reports.sink());
+        log->customEvent("Rate\x1B]0;pwned\x07\xC2\x9B\xE2\x80\xAE\xFF\tx\n\xC3\xA9",
+                         {{"Review : ", std::string("\xC2\x9B\xE2\x81\xA6ok")}});
+    }
+    const auto lines = printed(dir.path());
+    ASSERT_THAT(lines, SizeIs(1));
+    const auto fields = split(lines[0], '\t');
+    ASSERT_THAT(fields, SizeIs(4)) << lines[0];
+    EXPECT_EQ(fields[2], R"(Rate\u001B]0;pwned\u0007\u009B\u202E\xFF\u0009x\u000A)" "\xC3\xA9");
+    EXPECT_EQ(fields[3], R"({"Review : ":"\u009B\u2066ok"})");
+}
+
 TEST(PrintEvents, NoLogPrintsNothingAndAnUnreadableLogFails) {
     TempDir dir;
     std::ostringstream out, err;

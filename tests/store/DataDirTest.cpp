@@ -51,6 +51,9 @@ struct DirCase {
     const char* expected;
 };
 
+// The case's name, in the test's name and in failure messages.
+void PrintTo(const DirCase& c, std::ostream* os) { *os << c.name; }
+
 class ResolveDataDir : public ::testing::TestWithParam<DirCase> {};
 
 TEST_P(ResolveDataDir, PicksTheFirstGivenPlace) {
@@ -72,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirCase{"EmptyCountsAsUnset", "", "", "", "/home/ana", "/home/ana/.local/share/dustline"},
         DirCase{"RelativeXdgDataHomeIsIgnored", std::nullopt, nullptr, "relative/xdg", "/home/ana",
                 "/home/ana/.local/share/dustline"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace dl

@@ -46,6 +46,8 @@ using namespace dl::test;
 
 enum class Backend { Memory, File };
 
+void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Memory ? "InMemory" : "OnDisk"); }
+
 class PreferenceValues : public ::testing::TestWithParam<Backend> {
 protected:
     std::unique_ptr<PreferenceStore> makeStore() {
@@ -102,10 +104,7 @@ TEST_P(PreferenceValues, WritingAnotherTypeReplacesTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PreferenceValues,
-                         ::testing::Values(Backend::Memory, Backend::File),
-                         [](const auto& info) {
-                             return info.param == Backend::Memory ? "InMemory" : "OnDisk";
-                         });
+                         ::testing::Values(Backend::Memory, Backend::File), ::testing::PrintToStringParamName());
 
 // --- Durability -------------------------------------------------------------
 

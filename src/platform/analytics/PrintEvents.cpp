@@ -1,6 +1,6 @@
 // `dustline events`: the stored analytics events, one a line.
 
-#include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <ostream>
 #include <system_error>
@@ -10,6 +10,7 @@
 
 #include "platform/analytics/EventFile.h"
 #include "platform/analytics/EventLog.h"
+#include "platform/text/Utf8.h"
 
 namespace dl {
 namespace {
@@ -25,12 +26,27 @@ std::string utcTime(std::int64_t ms) {
     }
 }
 
-// Fields are tab-separated and events newline-separated, so neither may
-// appear inside one.
-std::string oneField(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
-    return text;
+// Stored text is printed so that it cannot steer a terminal: control
+// characters (tab and newline too, which separate the fields and the events)
+// and bidirectional controls are written as \u00XX escapes, bytes that are
+// not UTF-8 as \xXX.
+std::string oneField(const std::string& stored) {
+    std::string out;
+    text::Utf8Reader reader(stored);
+    const char* at = stored.data();  // the first byte not yet written
+    while (true) {
+        const auto c = reader.next();
+        // The bytes the reader skipped before this character are malformed.
+        const char* next = c ? c->bytes.data() : stored.data() + stored.size();
+        for (; at < next; ++at) out += fmt::format("\\x{:02X}", static_cast<unsigned char>(*at));
+        if (!c) break;
+        if (text::isControl(c->value) || text::isBidiControl(c->value))
+            out += fmt::format("\\u{:04X}", static_cast<std::uint32_t>(c->value));
+        else
+            out += c->bytes;
+        at += c->bytes.size();
+    }
+    return out;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/text/Utf8.h"
 
 namespace dl {
 
@@ -98,23 +99,24 @@ void InputField::fields(Fields& f) {
 std::string cleanTypedText(const std::string& s, int limit) {
     std::string out;
     int count = 0;
-    std::size_t i = 0;
-    while (i < s.size() && (limit <= 0 || count < limit)) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (std::size_t k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (!ok) {
-            ++i;  // not UTF-8: dropped
+    bool pendingSpace = false;  // tabs or line breaks since the last character kept
+    text::Utf8Reader reader(s);
+    while (limit <= 0 || count < limit) {
+        const auto c = reader.next();
+        if (!c) break;
+        if (text::isBreak(c->value)) {
+            pendingSpace = !out.empty();  // none before the first character
             continue;
         }
-        const bool control = len == 1 && (c < 0x20 || c == 0x7F);
-        if (!control) {
-            out.append(s, i, len);
+        if (text::isControl(c->value) || text::isBidiControl(c->value)) continue;
+        if (pendingSpace) {
+            if (limit > 0 && count + 1 >= limit) break;  // never end on the space
+            out += ' ';
             ++count;
+            pendingSpace = false;
         }
-        i += len;
+        out += c->bytes;
+        ++count;
     }
     return out;
 }

@@ -99,13 +99,16 @@ public:
     int characterLimit = 0;  // 0: no limit
     bool interactable = true;
     Binding onEndEdit;
-    // Typed text: control characters dropped, limited to characterLimit.
+    // Typed text, cleaned by cleanTypedText and limited to characterLimit.
     void setText(std::string typed);
     void fields(Fields& f) override;
 };
 
-// Keeps only printable characters (valid UTF-8, no control codes), at most
-// `limit` code points when limit > 0.
+// Typed text as it may be shown and stored: only well-formed UTF-8 is kept,
+// control characters (C0, DEL, C1) and bidirectional controls are removed,
+// and each run of tabs and line breaks between characters becomes one space
+// ("Great\tgame\nok" reads "Great game ok"; at either end they go). At most
+// `limit` characters (code points) are kept when limit > 0.
 std::string cleanTypedText(const std::string& typed, int limit);
 
 }  // namespace dl

@@ -1,0 +1,149 @@
+#include "Targets.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "app/Game.h"
+#include "platform/engine/Widgets.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/text/Utf8.h"
+#include "scenes/Scenes.h"
+#include "scenes/Statics.h"
+
+namespace dl::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough to load a scene and run its first second, short enough that
+// an input of many step commands stays well under a second.
+constexpr long kFramesPerCommand = 60;
+
+[[noreturn]] void broken(const char* what, std::string_view detail) {
+    std::fprintf(stderr, "fuzz: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
+    std::abort();
+}
+
+// A folder of this process's own, made once and emptied for every input.
+const fs::path& scratch() {
+    static const fs::path dir = [] {
+        std::string pattern = (fs::temp_directory_path() / "dustline-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) broken("cannot make a scratch folder", pattern);
+        return fs::path(pattern);
+    }();
+    return dir;
+}
+
+fs::path emptyFolder(const char* name) {
+    const fs::path dir = scratch() / name;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+// The process-wide static fields as they were before the first input, put
+// back before every input so that one input does not depend on the last.
+void restoreStatics() {
+    using Saved = std::variant<std::int32_t, bool>;
+    static const std::vector<Saved> initial = [] {
+        std::vector<Saved> v;
+        for (const StaticField& f : staticFields()) std::visit([&](auto* p) { v.emplace_back(*p); }, f.value);
+        return v;
+    }();
+    std::size_t i = 0;
+    for (const StaticField& f : staticFields())
+        std::visit([&](auto* p) { *p = std::get<std::remove_reference_t<decltype(*p)>>(initial[i++]); }, f.value);
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        out.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
+
+void checkAnswer(const std::string& answer) {
+    if (answer.find('\n') != std::string::npos) broken("an answer spans lines", answer);
+    const auto parsed = nlohmann::json::parse(answer, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("ok") || !parsed["ok"].is_boolean())
+        broken("an answer is not a JSON object with \"ok\"", answer);
+}
+
+}  // namespace
+
+void driverLines(const std::uint8_t* data, std::size_t size) {
+    restoreStatics();
+    GameOptions options;
+    options.dataDir = emptyFolder("drive").string();
+    Engine engine(PreferenceStore::inMemory());
+    installServices(engine, options);
+    registerGameScenes(engine);
+    Driver driver(engine);
+    driver.maxFramesPerCommand = kFramesPerCommand;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    for (std::string_view line : lines(input)) {
+        if (driver.quit()) break;
+        // Blank lines are skipped, as `dustline drive` does.
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        checkAnswer(driver.handleLine(std::string(line)));
+    }
+}
+
+void storeFile(const std::uint8_t* data, std::size_t size) {
+    const fs::path dir = emptyFolder("store");
+    {
+        std::ofstream out(dir / "prefs.sqlite3", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::vector<std::string> reports;
+    auto store = PreferenceStore::open(dir, [&](const std::string& line) { reports.push_back(line); });
+    if (!store) broken("open gave no store", "");
+    for (const std::string& key : store->keys()) {
+        const auto type = store->typeOf(key);
+        if (!type) broken("a listed key has no type", key);
+        (void)store->getInt(key);
+        (void)store->getFloat(key);
+        (void)store->getString(key);
+    }
+    store->setInt("fuzz", 7);
+    if (store->getInt("fuzz") != 7) broken("a value written does not read back", "fuzz");
+    store->setString("fuzz text", std::string_view("\xC3\xA9\0x", 4));
+    if (store->getString("fuzz text") != std::string_view("\xC3\xA9\0x", 4))
+        broken("a string written does not read back", "fuzz text");
+}
+
+void typedText(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const int limit = data[0];
+    const std::string typed(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string kept = cleanTypedText(typed, limit);
+    text::Utf8Reader reader(kept);
+    int count = 0;
+    while (const auto c = reader.next()) {
+        if (text::isControl(c->value) || text::isBidiControl(c->value) || text::isBreak(c->value))
+            broken("a control character was kept", kept);
+        ++count;
+    }
+    if (reader.skipped() != 0) broken("malformed bytes were kept", kept);
+    if (limit > 0 && count > limit) broken("more characters kept than the limit", kept);
+    if (cleanTypedText(kept, limit) != kept) broken("a second cleaning changes the text", kept);
+}
+
+}  // namespace dl::fuzz
