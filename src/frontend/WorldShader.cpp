@@ -24,12 +24,40 @@ const char* kWorldFs = R"(
 in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor;
 uniform sampler2D uTex; uniform vec4 uColor; uniform vec2 uTexOffset; uniform float uTile;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uFogColor;
-uniform vec2 uFog; uniform vec3 uEye;
+uniform vec2 uFog; uniform vec3 uEye; uniform vec4 uAverage;
 out vec4 fragColor;
+#ifdef NIGHT_LIGHTS
+uniform vec4 uLamps[6]; uniform vec4 uHeads[5]; uniform vec3 uHeadDirs[5];
+uniform vec3 uLampColor; uniform vec3 uHeadColor;
+// Lamps light what faces them; headlights light a cone ahead, and the road
+// they graze too, which a plain cosine would leave dark.
+vec3 nightLight(vec3 n) {
+    vec3 lamp = vec3(0.0);
+    for (int i = 0; i < 6; ++i) {
+        vec3 d = uLamps[i].xyz - vWorld;
+        float dd = dot(d, d);
+        float a = max(1.0 - dd * uLamps[i].w, 0.0);
+        lamp += vec3(a * a * max(dot(n, d) * inversesqrt(dd), 0.0));
+    }
+    float head = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        vec3 d = uHeads[i].xyz - vWorld;
+        float dd = dot(d, d);
+        vec3 l = d * inversesqrt(dd);
+        float a = max(1.0 - dd * uHeads[i].w, 0.0);
+        float cone = smoothstep(0.84, 0.96, -dot(l, uHeadDirs[i]));
+        head += a * cone * clamp(dot(n, l) * 3.0 + 0.35, 0.0, 1.0);
+    }
+    return lamp * uLampColor + head * uHeadColor;
+}
+#endif
 void main() {
-#if defined(WORLD_UV) || !defined(UNLIT)
+#if (defined(WORLD_UV) && !defined(PLAIN)) || !defined(UNLIT)
     vec3 n = normalize(vNormal);
 #endif
+#ifdef PLAIN
+    vec4 t = uAverage;
+#else
 #ifdef WORLD_UV
     vec3 a = abs(n);
     vec2 uv = (a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy)) / uTile;
@@ -37,13 +65,18 @@ void main() {
     vec2 uv = vUv;
 #endif
     vec4 t = texture(uTex, uv + uTexOffset);
+#endif
     float tint = t.a * vColor.a;
     vec3 base = t.rgb * vColor.rgb * mix(vec3(1.0), uColor.rgb, tint);
 #ifdef UNLIT
     vec3 col = base;
 #else
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 col = base * (uAmbient + uLightColor * diffuse);
+    vec3 light = uAmbient + uLightColor * diffuse;
+#ifdef NIGHT_LIGHTS
+    light += nightLight(n);
+#endif
+    vec3 col = base * light;
 #ifdef GLOW_UNTINTED
     col = mix(col, base, 1.0 - t.a);
 #endif
@@ -110,6 +143,8 @@ WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
     if (features & kGlowUntinted) source += "#define GLOW_UNTINTED\n";
     if (features & kUnlit) source += "#define UNLIT\n";
     if (features & kRadial) source += "#define RADIAL\n";
+    if (features & kNightLights) source += "#define NIGHT_LIGHTS\n";
+    if (features & kPlain) source += "#define PLAIN\n";
     source += kWorldFs;
     WorldProgram& p = programs_[features];
     const GLuint g = p.program = buildProgram(kWorldVs, source.c_str(), error);
@@ -127,6 +162,12 @@ WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
     p.fog = at(g, "uFog");
     p.eye = at(g, "uEye");
     p.tex = at(g, "uTex");
+    p.average = at(g, "uAverage");
+    p.lamps = at(g, "uLamps");
+    p.heads = at(g, "uHeads");
+    p.headDirs = at(g, "uHeadDirs");
+    p.lampColor = at(g, "uLampColor");
+    p.headColor = at(g, "uHeadColor");
     return p;
 }
 
@@ -162,6 +203,14 @@ const WorldProgram* WorldShader::use(unsigned features) {
         glUniform2f(p.fog, light_.fogNear, light_.fogFar);
         glUniform3fv(p.eye, 1, glm::value_ptr(light_.eye));
         glUniform1i(p.tex, 0);
+        if (p.lamps >= 0) {
+            const NightLights& n = light_.lights;
+            glUniform4fv(p.lamps, NightLights::kLamps, glm::value_ptr(n.lamps[0]));
+            glUniform4fv(p.heads, NightLights::kHeads, glm::value_ptr(n.heads[0]));
+            glUniform3fv(p.headDirs, NightLights::kHeads, glm::value_ptr(n.headDirs[0]));
+            glUniform3fv(p.lampColor, 1, glm::value_ptr(n.lampColor));
+            glUniform3fv(p.headColor, 1, glm::value_ptr(n.headColor));
+        }
     }
     return &p;
 }
