@@ -18,10 +18,12 @@ namespace {
 
 const Vec3 kDefaultWheels[4] = {{-0.55f, 0.35f, 0.7f}, {0.55f, 0.35f, 0.7f}, {-0.55f, 0.35f, -0.7f}, {0.55f, 0.35f, -0.7f}};
 
-// The nitro flame: a cone this long from each exhaust, flickering, with a
-// glow round its root that lights up the bike's tail.
+// The nitro flame: a cone this long from each exhaust, flickering and
+// lifted a little so the chase camera sees its length, with a glow round
+// its root that lights up the bike's tail.
 constexpr float kFlameLength = 1.5f;
 constexpr float kFlameWidth = 1.6f;
+constexpr float kFlameLift = 0.2f;  // radians above straight back
 constexpr float kFlameGlow = 1.5f;  // metres across
 const Vec4 kFlameGlowColour{1.f, 0.55f, 0.15f, 0.85f};
 const Vec4 kHeadGlowColour{1.f, 0.95f, 0.8f, 0.9f};
@@ -75,7 +77,7 @@ void WorldRenderer::drawVehicleEffects(const Scene& scene, bool shadows, const C
             const float flicker = 0.85f + 0.25f * std::sin(time_ * 53.f) * std::sin(time_ * 31.f);
             for (const Vec3& exhaust : look.exhausts) {
                 const glm::mat4 root = body * glm::translate(glm::mat4(1.f), exhaust) *
-                                       glm::rotate(glm::mat4(1.f), -1.5707963f, kRight);
+                                       glm::rotate(glm::mat4(1.f), -1.5707963f + kFlameLift, kRight);
                 drawShape("flame", glm::scale(root, Vec3{kFlameWidth, kFlameLength * flicker, kFlameWidth}),
                           {1, 1, 1, 0.95f}, true, false);
                 drawGlow(at(body, exhaust - Vec3{0, 0, 0.25f}), kFlameGlow * flicker, kFlameGlowColour, cam);

@@ -41,7 +41,7 @@ const Vec4 kLampGlowColour{1.f, 0.8f, 0.45f, 0.75f};
 // and dipped a little to the road.
 constexpr float kHeadReach = 40.f;
 constexpr float kHeadDip = 0.12f;
-const Vec3 kHeadColour{1.2f, 1.15f, 1.0f};
+const Vec3 kHeadColour{0.85f, 0.82f, 0.72f};
 
 // An unused light: far below the world, reaching nowhere.
 const glm::vec4 kNoLight{0.f, -1e4f, 0.f, 1.f};

@@ -46,7 +46,7 @@ vec3 nightLight(vec3 n) {
         vec3 l = d * inversesqrt(dd);
         float a = max(1.0 - dd * uHeads[i].w, 0.0);
         float cone = smoothstep(0.84, 0.96, -dot(l, uHeadDirs[i]));
-        head += a * cone * clamp(dot(n, l) * 3.0 + 0.35, 0.0, 1.0);
+        head += a * cone * clamp(dot(n, l) * 2.0 + 0.5, 0.0, 1.0);
     }
     return lamp * uLampColor + head * uHeadColor;
 }
