@@ -34,6 +34,7 @@ const Vec3 kLampHead{1.8f, 7.6f, 0.f};
 constexpr float kLampReach = 20.f;
 const Vec3 kLampColour{1.6f, 1.2f, 0.65f};
 constexpr float kLampsAhead = 16.f;  // metres in front of the camera the chosen lamps gather round
+constexpr float kLampFade = 10.f;    // metres over which the farthest chosen lamp's pool grows
 constexpr float kLampGlowSize = 2.4f;
 const Vec4 kLampGlowColour{1.f, 0.8f, 0.45f, 0.75f};
 
@@ -90,9 +91,16 @@ NightLights WorldRenderer::nightLightsFor(const Scene& scene, const Camera& cam)
     for (const auto& o : scene.objects())
         if (o->activeInHierarchy() && isStreetLamp(*o))
             lamps.emplace_back(Vec3(modelMatrix(*o) * glm::vec4(kLampHead, 1.f)), 1.f / (kLampReach * kLampReach));
+    // The nearest lamps light the frame; the last of them shrinks its pool
+    // as the next lamp out comes as near, so none switches on or off at once.
     const auto lampCount = std::min<std::size_t>(lamps.size(), NightLights::kLamps);
-    std::partial_sort(lamps.begin(), lamps.begin() + static_cast<std::ptrdiff_t>(lampCount), lamps.end(), nearer);
-    std::copy_n(lamps.begin(), lampCount, n.lamps.begin());
+    const auto sorted = std::min(lamps.size(), lampCount + 1);
+    std::partial_sort(lamps.begin(), lamps.begin() + static_cast<std::ptrdiff_t>(sorted), lamps.end(), nearer);
+    const float cut = sorted > lampCount ? glm::length(Vec3(lamps[lampCount]) - focus) : 1e9f;
+    for (std::size_t i = 0; i < lampCount; ++i) {
+        const float share = std::clamp((cut - glm::length(Vec3(lamps[i]) - focus)) / kLampFade, 0.05f, 1.f);
+        n.lamps[i] = glm::vec4(Vec3(lamps[i]), lamps[i].w / (share * share));
+    }
 
     std::vector<std::pair<glm::vec4, Vec3>> heads;
     for (const DrawnBike& b : drawnBikes(scene)) {
@@ -111,6 +119,18 @@ NightLights WorldRenderer::nightLightsFor(const Scene& scene, const Camera& cam)
         n.headDirs[i] = heads[i].second;
     }
     return n;
+}
+
+// Whether a box reaches into the light of any lamp or headlight: the
+// rest is drawn without the night lights' cost.
+bool WorldRenderer::withinNightLights(Vec3 centre, Vec3 extent) const {
+    auto reaches = [&](const glm::vec4& light) {
+        const Vec3 closest = glm::clamp(Vec3(light), centre - extent, centre + extent);
+        const Vec3 d = closest - Vec3(light);
+        return glm::dot(d, d) * light.w < 1.f;
+    };
+    return std::any_of(nightLights_.lamps.begin(), nightLights_.lamps.end(), reaches) ||
+           std::any_of(nightLights_.heads.begin(), nightLights_.heads.end(), reaches);
 }
 
 // The lamps' heads glow, with a halo that the fog swallows far off.

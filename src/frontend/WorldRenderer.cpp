@@ -124,6 +124,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     const glm::mat4 view = glm::lookAtLH(cam.eye, cam.eye + cam.forward, cam.up);
     const Lighting light = lightingFor(engine, cam, q);
     night_ = light.night;
+    nightLights_ = light.lights;
 
     const glm::mat4 viewProj = proj * view;
     frustum_ = frustumOf(viewProj);
@@ -185,7 +186,8 @@ void WorldRenderer::collectObjects(const Scene& scene, bool transparent, const Q
         if (!inside) continue;
         const Vec3 closest = glm::clamp(eye_, centre - extent, centre + extent);
         const float nearest = glm::length(closest - eye_);
-        visible_.push_back({&mesh, m, model, nearest, underlay(extent), nearest > q.plainBeyond});
+        visible_.push_back({&mesh, m, model, nearest, underlay(extent), nearest > q.plainBeyond,
+                            night_ && withinNightLights(centre, extent)});
     }
 }
 
@@ -197,22 +199,20 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const Qual
         std::stable_sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
             return a.underlay != b.underlay ? b.underlay : a.nearest < b.nearest;
         });
-    for (const Visible& v : visible_) drawMesh(*v.mesh, v.model, v.material, 0.f, false, v.plain);
+    for (const Visible& v : visible_)
+        drawMesh(*v.mesh, v.model, v.material,
+                 (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u));
 }
 
-void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, float unlit,
-                             bool radial, bool plain) {
+void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, unsigned features) {
     const GlTexture& tex = textures_.get(m ? m->texture : std::string());
-    unsigned features = 0;
     if (mesh.worldUv) features |= WorldShader::kWorldUv;
-    if (tex.glow == 2 || unlit > 0.5f) features |= WorldShader::kUnlit;
-    else if (tex.glow == 1) features |= WorldShader::kGlowUntinted;
-    if (radial) features |= WorldShader::kRadial;
-    if (night_ && !(features & WorldShader::kUnlit)) features |= WorldShader::kNightLights;
-    if (plain) features |= WorldShader::kPlain;
+    if (tex.glow == 2) features |= WorldShader::kUnlit;
+    else if (tex.glow == 1 && !(features & WorldShader::kUnlit)) features |= WorldShader::kGlowUntinted;
+    if (!night_ || (features & WorldShader::kUnlit)) features &= ~unsigned(WorldShader::kNightLights);
     const WorldProgram* p = world_.use(features);
     if (!p) return;
-    if (plain) glUniform4fv(p->average, 1, glm::value_ptr(tex.average));
+    if (features & WorldShader::kPlain) glUniform4fv(p->average, 1, glm::value_ptr(tex.average));
     if (tex.id != boundTexture_) {
         glBindTexture(GL_TEXTURE_2D, tex.id);
         boundTexture_ = tex.id;
@@ -231,7 +231,8 @@ void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const 
 void WorldRenderer::drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial) {
     Material m;
     m.color = color;
-    drawMesh(meshes_.named(name), model, &m, unlit ? 1.f : 0.f, radial);
+    drawMesh(meshes_.named(name), model, &m,
+             (unlit ? WorldShader::kUnlit : WorldShader::kNightLights) | (radial ? WorldShader::kRadial : 0u));
 }
 
 }  // namespace dl::fe

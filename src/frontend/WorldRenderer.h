@@ -60,7 +60,9 @@ private:
         float nearest;  // metres from the eye to the object's box
         bool underlay;  // a ground-sized slab everything else stands on
         bool plain;     // far enough off to shade without its texture
+        bool nightLit;  // within reach of a lamp or headlight
     };
+    bool withinNightLights(Vec3 centre, Vec3 extent) const;
     void collectObjects(const Scene& scene, bool transparent, const QualityLook& q);
     void drawObjects(const Scene& scene, bool transparent, const QualityLook& q);
     void drawWheels(const Scene& scene);
@@ -69,8 +71,10 @@ private:
     void drawLampGlows(const Scene& scene, const Camera& cam);
     void drawGlow(Vec3 at, float size, Vec4 color, const Camera& cam);
     void drawSkids(Scene& scene);
-    void drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* material, float unlit = 0.f,
-                  bool radial = false, bool plain = false);
+    // Draws with the shader variant of these features and what the mesh and
+    // texture add; the night lights only at night and on what is not unlit.
+    void drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* material,
+                  unsigned features = WorldShader::kNightLights);
     void drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial);
 
     WorldShader world_;
@@ -84,6 +88,7 @@ private:
     Vec3 eye_{0.f};
     float time_ = 0.f;
     bool night_ = false;
+    NightLights nightLights_;
     // The camera's kick as the followed bike's nitro fires.
     const GameObject* kickTarget_ = nullptr;
     bool nitroWas_ = false;

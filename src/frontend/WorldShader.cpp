@@ -6,14 +6,31 @@ namespace dl::fe {
 
 namespace {
 
+// Street lamps light each vertex (the road's and the walls' every few
+// metres), so their cost does not grow with the pixels they cover.
 const char* kWorldVs = R"(
 in vec3 aPos; in vec3 aNormal; in vec2 aUv; in vec4 aColor;
 uniform mat4 uModel; uniform mat4 uViewProj; uniform mat3 uNormalMat;
 out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor;
+#ifdef NIGHT_LIGHTS
+uniform vec4 uLamps[LAMPS]; uniform vec3 uLampColor;
+out vec3 vLamp;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz; vNormal = uNormalMat * aNormal; vUv = aUv; vColor = aColor;
     gl_Position = uViewProj * w;
+#ifdef NIGHT_LIGHTS
+    vec3 n = normalize(vNormal);
+    vec3 lamp = vec3(0.0);
+    for (int i = 0; i < LAMPS; ++i) {
+        vec3 d = uLamps[i].xyz - vWorld;
+        float dd = dot(d, d);
+        float a = max(1.0 - dd * uLamps[i].w, 0.0);
+        lamp += vec3(a * a * max(dot(n, d) * inversesqrt(dd), 0.0));
+    }
+    vLamp = lamp * uLampColor;
+#endif
 }
 )";
 
@@ -27,20 +44,14 @@ uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform
 uniform vec2 uFog; uniform vec3 uEye; uniform vec4 uAverage;
 out vec4 fragColor;
 #ifdef NIGHT_LIGHTS
-uniform vec4 uLamps[6]; uniform vec4 uHeads[5]; uniform vec3 uHeadDirs[5];
-uniform vec3 uLampColor; uniform vec3 uHeadColor;
-// Lamps light what faces them; headlights light a cone ahead, and the road
-// they graze too, which a plain cosine would leave dark.
+in vec3 vLamp;
+uniform vec4 uHeads[HEADS]; uniform vec3 uHeadDirs[HEADS]; uniform vec3 uHeadColor;
+// The lamps' light from the vertices, and the headlights' per pixel: a
+// cone ahead, lighting the road they graze too, which a plain cosine would
+// leave dark.
 vec3 nightLight(vec3 n) {
-    vec3 lamp = vec3(0.0);
-    for (int i = 0; i < 6; ++i) {
-        vec3 d = uLamps[i].xyz - vWorld;
-        float dd = dot(d, d);
-        float a = max(1.0 - dd * uLamps[i].w, 0.0);
-        lamp += vec3(a * a * max(dot(n, d) * inversesqrt(dd), 0.0));
-    }
     float head = 0.0;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < HEADS; ++i) {
         vec3 d = uHeads[i].xyz - vWorld;
         float dd = dot(d, d);
         vec3 l = d * inversesqrt(dd);
@@ -48,7 +59,7 @@ vec3 nightLight(vec3 n) {
         float cone = smoothstep(0.84, 0.96, -dot(l, uHeadDirs[i]));
         head += a * cone * clamp(dot(n, l) * 2.0 + 0.5, 0.0, 1.0);
     }
-    return lamp * uLampColor + head * uHeadColor;
+    return vLamp + head * uHeadColor;
 }
 #endif
 void main() {
@@ -138,16 +149,20 @@ WorldShader::~WorldShader() {
 }
 
 WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
-    std::string source;
+    std::string defines;
+    if (features & kNightLights)
+        defines += "#define NIGHT_LIGHTS\n#define LAMPS " + std::to_string(NightLights::kLamps) + "\n#define HEADS " +
+                   std::to_string(NightLights::kHeads) + "\n";
+    const std::string vertex = defines + kWorldVs;
+    std::string source = defines;
     if (features & kWorldUv) source += "#define WORLD_UV\n";
     if (features & kGlowUntinted) source += "#define GLOW_UNTINTED\n";
     if (features & kUnlit) source += "#define UNLIT\n";
     if (features & kRadial) source += "#define RADIAL\n";
-    if (features & kNightLights) source += "#define NIGHT_LIGHTS\n";
     if (features & kPlain) source += "#define PLAIN\n";
     source += kWorldFs;
     WorldProgram& p = programs_[features];
-    const GLuint g = p.program = buildProgram(kWorldVs, source.c_str(), error);
+    const GLuint g = p.program = buildProgram(vertex.c_str(), source.c_str(), error);
     if (!g) return p;
     p.model = at(g, "uModel");
     p.viewProj = at(g, "uViewProj");

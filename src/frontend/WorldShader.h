@@ -16,7 +16,7 @@ namespace dl::fe {
 // The lights of a night: street lamps shining all round and the vehicles'
 // headlights shining ahead. Unused places have no reach.
 struct NightLights {
-    static constexpr int kLamps = 6, kHeads = 5;
+    static constexpr int kLamps = 8, kHeads = 4;
     std::array<glm::vec4, kLamps> lamps{};  // position, and 1 / reach² in w
     std::array<glm::vec4, kHeads> heads{};  // the same for each headlight pair
     std::array<glm::vec3, kHeads> headDirs{};
