@@ -15,13 +15,17 @@ namespace {
 constexpr std::size_t kMaxVoices = 48;
 constexpr std::size_t kMaxStartsQueued = 32;
 
-// Levels before the source's own volume.
-constexpr float kMusicLevel = 0.45f;
+// Levels before the source's own volume. The music sits close to the
+// player's engine at cruising speed; the coin chime and the nitro whoosh
+// stand a few decibels above the two together.
+constexpr float kMusicLevel = 0.7f;
 constexpr float kPlayerEngineLevel = 0.32f;
 constexpr float kRivalEngineLevel = 0.18f;
-constexpr float kNitroLevel = 0.28f;
-constexpr float kCoinLevel = 0.42f;
+constexpr float kNitroLevel = 0.9f;
+constexpr float kCoinLevel = 0.85f;
 constexpr float kBlipLevel = 0.25f;
+// While music plays, the engines make a little room for it (about -2 dB).
+constexpr float kEnginesUnderMusic = 0.8f;
 
 // Rivals fade with distance from the player's vehicle: full within
 // kNearDistance, half at kNearDistance + kRolloff, and not at all beyond
@@ -244,6 +248,10 @@ void AudioOut::update(Engine& engine, float /*dt*/) {
         }
     }
     std::erase_if(seen_, [this](const auto& entry) { return entry.second.frame != updates_; });
+    const bool music = std::any_of(building_.begin(), building_.end(), [](const Target& t) { return isMusic(t.sound); });
+    if (music)
+        for (Target& t : building_)
+            if (t.sound == Sound::Engine) t.gain *= kEnginesUnderMusic;
 
     std::lock_guard lock(handMutex_);
     handTargets_.swap(building_);

@@ -2,32 +2,14 @@
 // scaled (bikes, coins, arrows, the finish banner) and unit-sized for those
 // scenes scale (trees, hills, boxes).
 
+#include "frontend/Bikes.h"
 #include "frontend/Shapes.h"
 
 namespace dl::fe {
 
 namespace {
 
-const Vec4 kBlack = own(0.06f, 0.06f, 0.07f);
 const Vec4 kSteel = own(0.55f, 0.57f, 0.6f);
-
-// Body only: the front end draws the wheels where the vehicle puts them.
-ShapeMesh quadBike() {
-    ShapeMesh m;
-    m.box({0, 0.5f, 0}, {0.7f, 0.22f, 1.5f}, tinted(0.75f));           // chassis
-    m.box({0, 0.78f, 0.72f}, {1.25f, 0.1f, 0.62f}, tinted());          // front fenders
-    m.box({0, 0.68f, 1.02f}, {0.8f, 0.22f, 0.12f}, tinted(0.85f));     // nose
-    m.box({0, 0.8f, -0.72f}, {1.3f, 0.1f, 0.66f}, tinted());           // rear fenders
-    m.box({0, 0.86f, 0.28f}, {0.52f, 0.28f, 0.55f}, tinted());         // tank
-    m.box({0, 0.98f, -0.28f}, {0.46f, 0.14f, 0.72f}, kBlack);          // seat
-    m.box({0, 1.0f, 0.5f}, {0.08f, 0.38f, 0.08f}, kSteel);             // steering stem
-    m.box({0, 1.18f, 0.5f}, {0.95f, 0.06f, 0.06f}, kSteel);            // handlebar
-    for (float x : {-0.47f, 0.47f}) m.box({x, 1.18f, 0.5f}, {0.12f, 0.09f, 0.09f}, kBlack);  // grips
-    m.box({0, 0.78f, 1.09f}, {0.34f, 0.12f, 0.04f}, own(1.f, 0.95f, 0.7f));  // headlight
-    m.box({0, 0.86f, -1.06f}, {0.5f, 0.07f, 0.04f}, own(0.9f, 0.08f, 0.05f));  // tail light
-    m.box({0.3f, 0.5f, -0.95f}, {0.1f, 0.1f, 0.4f}, kSteel);           // exhaust
-    return m;
-}
 
 ShapeMesh wheel() {
     ShapeMesh m;  // radius 1, axle along x: scaled by the wheel's radius
@@ -94,9 +76,26 @@ ShapeMesh hill() {
 }
 
 ShapeMesh flame() {
-    ShapeMesh m;  // points backwards (-z) from the exhaust, glowing
-    m.cylinder({0, 0, -0.35f}, kForward, 0.12f, 0.7f, 8, own(1.f, 0.55f, 0.1f), own(1.f, 0.9f, 0.5f));
-    m.cylinder({0, 0, -0.25f}, kForward, 0.06f, 0.5f, 8, own(0.7f, 0.85f, 1.f), own(1.f, 1.f, 1.f));
+    ShapeMesh m;  // a cone 1 m long along +y from its root, drawn glowing and turned to trail the exhaust
+    m.cone({0, 0, 0}, 0.15f, 0.f, 1.f, 10, own(1.f, 0.5f, 0.08f));
+    m.cone({0, 0, 0}, 0.08f, 0.f, 0.6f, 8, own(1.f, 0.92f, 0.6f));
+    return m;
+}
+
+ShapeMesh streetLamp() {
+    ShapeMesh m;  // a post with an arm reaching over +x; the lamp hangs at (1.8, 7.7, 0)
+    m.box({0, 4.f, 0}, {0.2f, 8.f, 0.2f}, tinted());
+    m.box({0, 0.4f, 0}, {0.36f, 0.8f, 0.36f}, tinted(0.8f));
+    m.box({0.95f, 7.95f, 0}, {1.9f, 0.1f, 0.1f}, tinted());
+    m.box({1.8f, 7.82f, 0}, {0.8f, 0.16f, 0.34f}, tinted(0.7f));
+    return m;
+}
+
+ShapeMesh stand() {
+    ShapeMesh m;  // a round plinth of unit width and height, standing on y = 0, with a lighter rim
+    m.cone({0, 0, 0}, 0.5f, 0.47f, 1.f, 32, tinted(0.8f));
+    m.cone({0, 1.f, 0}, 0.47f, 0.f, 0.f, 32, tinted());
+    m.cone({0, 1.f, 0}, 0.475f, 0.45f, 0.15f, 32, own(0.8f, 0.82f, 0.86f));
     return m;
 }
 
@@ -109,7 +108,7 @@ ShapeMesh flat() {
 }  // namespace
 
 ShapeMesh namedShape(const std::string& name) {
-    if (name == "quad_bike") return quadBike();
+    if (const int bike = bikeIndexOf(name); bike >= 0) return bikeBody(bike);
     if (name == "wheel") return wheel();
     if (name == "coin") return coin();
     if (name == "arrow") return arrow();
@@ -118,6 +117,8 @@ ShapeMesh namedShape(const std::string& name) {
     if (name == "hill") return hill();
     if (name == "flame") return flame();
     if (name == "flat") return flat();
+    if (name == "street_lamp") return streetLamp();
+    if (name == "stand") return stand();
     ShapeMesh box;
     box.box({0, 0, 0}, {1, 1, 1}, tinted());
     box.worldUv = true;

@@ -330,7 +330,7 @@ float NitroWhoosh::next() {
     const float high = n - low_ - kDamping * band_;
     band_ += f * high;
     body_ += 0.03f * (n - body_);
-    return 0.55f * band_ + 0.9f * body_;
+    return 1.1f * band_ + 1.8f * body_;
 }
 
 }  // namespace dl::fe::synth

@@ -13,6 +13,10 @@ const GlTexture& TextureCache::get(const std::string& name) {
     GlTexture t;
     t.tileMetres = look.tileMetres;
     t.glow = look.glow;
+    glm::dvec4 sum{0.0};
+    for (std::size_t i = 0; i + 3 < look.rgba.size(); i += 4)
+        sum += glm::dvec4(look.rgba[i], look.rgba[i + 1], look.rgba[i + 2], look.rgba[i + 3]);
+    if (const std::size_t n = look.rgba.size() / 4) t.average = glm::vec4(sum / (255.0 * static_cast<double>(n)));
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, look.size, look.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, look.rgba.data());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "platform/engine/Math.h"
 
 namespace dl::fe {
 
@@ -27,6 +28,7 @@ struct GlTexture {
     GLuint id = 0;
     float tileMetres = 4.f;
     int glow = 0;
+    glm::vec4 average{1.f};  // the mean texel, for shading without the texture
 };
 
 // Uploads each named texture on first use, with mipmaps, repeating.

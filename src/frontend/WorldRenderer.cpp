@@ -1,19 +1,24 @@
 #include "frontend/WorldRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/Engine.h"
+#include "frontend/Bikes.h"
 #include "platform/engine/Renderer.h"
+#include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/VehicleCamera.h"
 
 namespace dl::fe {
 
 QualityLook qualityLook(int level) {
     switch (level) {
-        case 0: return {0.5f, 0, 220.f, false};
-        case 1: return {0.75f, 0, 380.f, false};
+        // The low qualities keep the city in sight through thicker fog,
+        // shading what is far off with its texture's mean colour.
+        case 0: return {0.5f, 0, 1000.f, false, 0.12f, 90.f};
+        case 1: return {0.75f, 0, 1000.f, false, 0.2f, 220.f};
         case 2: return {1.f, 0, 650.f, true};
         case 3: return {1.f, 4, 1000.f, true};
         default: return {1.f, 8, 1500.f, true};
@@ -55,25 +60,49 @@ bool underlay(Vec3 extent) {
 const GameObject* showcase(const Scene& scene) {
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
-        if (auto* r = o->getComponent<Renderer>(); r && r->enabled() && r->mesh == "quad_bike") return o.get();
+        if (auto* r = o->getComponent<Renderer>(); r && r->enabled() && bikeIndexOf(r->mesh) >= 0) return o.get();
     }
     return nullptr;
 }
 
+const Vec3 kShowcaseAim{0.25f, -0.2f, -0.3f};
+
+// The camera's kick when nitro fires: it drops back, widens and shakes
+// for a moment, then settles where the chase camera wants it.
+constexpr float kKickSeconds = 0.45f;
+constexpr float kKickBack = 0.9f;      // metres
+constexpr float kKickWiden = 9.f;      // degrees of field of view
+constexpr float kKickShake = 0.06f;    // metres
+
 }  // namespace
 
-Camera WorldRenderer::cameraFor(const Scene& scene) const {
+Camera WorldRenderer::cameraFor(const Scene& scene) {
     Camera cam;
     if (auto* vc = scene.findObjectOfType<VehicleCamera>(); vc && vc->target) {
         cam.eye = vc->transform().position();
         cam.forward = vc->transform().forward();
         cam.up = vc->transform().up();
+        const auto* bike = vc->target->getComponent<VehicleController>();
+        const bool nitro = bike && bike->nitroOn();
+        if (vc->target != kickTarget_) kickSince_ = -1.f;
+        else if (nitro && !nitroWas_) kickSince_ = time_;
+        kickTarget_ = vc->target;
+        nitroWas_ = nitro;
+        const float t = kickSince_ < 0.f ? 1.f : (time_ - kickSince_) / kKickSeconds;
+        if (t >= 0.f && t < 1.f) {
+            const float k = std::sin(3.1415927f * t) * (1.f - t);
+            cam.eye -= cam.forward * (kKickBack * k);
+            cam.eye += cam.up * (kKickShake * k * std::sin(time_ * 70.f));
+            cam.fovDegrees += kKickWiden * k;
+        }
         return cam;
     }
+    // Far enough back that the turning bike stays between the garage's
+    // paging buttons, and aimed a little aside so it sits in their middle.
     const GameObject* bike = showcase(scene);
     const Vec3 target = bike ? bike->transform().position() + Vec3{0, 0.55f, 0} : Vec3{0, 0.5f, 0};
-    cam.eye = target + Vec3{2.6f, 1.5f, 3.6f};
-    cam.forward = glm::normalize(target + Vec3{-0.25f, -0.15f, 0} - cam.eye);
+    cam.eye = target + Vec3{4.1f, 2.3f, 5.6f};
+    cam.forward = glm::normalize(target + kShowcaseAim - cam.eye);
     cam.fovDegrees = 45.f;
     return cam;
 }
@@ -93,7 +122,9 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     const float aspect = static_cast<float>(size.w) / static_cast<float>(size.h);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.fovDegrees), aspect, 0.1f, q.drawDistance + 60.f);
     const glm::mat4 view = glm::lookAtLH(cam.eye, cam.eye + cam.forward, cam.up);
-    const Lighting light = lightingFor(engine, cam, q.drawDistance);
+    const Lighting light = lightingFor(engine, cam, q);
+    night_ = light.night;
+    nightLights_ = light.lights;
 
     const glm::mat4 viewProj = proj * view;
     frustum_ = frustumOf(viewProj);
@@ -106,8 +137,8 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glDisable(GL_BLEND);
     // Opaque things nearest first, so the depth test turns away the pixels
     // they hide before those are shaded; the sky then fills only what is left.
-    drawVehicles(*scene, false);
-    drawObjects(*scene, false, q.drawDistance);
+    drawWheels(*scene);
+    drawObjects(*scene, false, q);
     drawSky(engine, view, proj, light);
     world_.unbound();
     glEnable(GL_DEPTH_TEST);
@@ -115,8 +146,9 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawSkids(*scene);
-    drawObjects(*scene, true, q.drawDistance);
-    drawVehicles(*scene, q.shadows);
+    drawObjects(*scene, true, q);
+    drawVehicleEffects(*scene, q.shadows, cam);
+    if (night_) drawLampGlows(*scene, cam);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -125,7 +157,8 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     meshes_.endFrame();
 }
 
-void WorldRenderer::collectObjects(const Scene& scene, bool transparent, float drawDistance) {
+void WorldRenderer::collectObjects(const Scene& scene, bool transparent, const QualityLook& q) {
+    const float drawDistance = q.drawDistance;
     visible_.clear();
     for (const auto& o : scene.objects()) {
         if (!o->activeInHierarchy()) continue;
@@ -152,31 +185,34 @@ void WorldRenderer::collectObjects(const Scene& scene, bool transparent, float d
         for (const glm::vec4& p : frustum_) inside = inside && glm::dot(Vec3(p), centre) + p.w >= -radius;
         if (!inside) continue;
         const Vec3 closest = glm::clamp(eye_, centre - extent, centre + extent);
-        visible_.push_back({&mesh, m, model, glm::length(closest - eye_), underlay(extent)});
+        const float nearest = glm::length(closest - eye_);
+        visible_.push_back({&mesh, m, model, nearest, underlay(extent), nearest > q.plainBeyond,
+                            night_ && withinNightLights(centre, extent)});
     }
 }
 
-void WorldRenderer::drawObjects(const Scene& scene, bool transparent, float drawDistance) {
-    collectObjects(scene, transparent, drawDistance);
+void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const QualityLook& q) {
+    collectObjects(scene, transparent, q);
     // Blended objects keep the scene's order; the opaque ones go nearest
     // first, ground-sized slabs last.
     if (!transparent)
         std::stable_sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
             return a.underlay != b.underlay ? b.underlay : a.nearest < b.nearest;
         });
-    for (const Visible& v : visible_) drawMesh(*v.mesh, v.model, v.material);
+    for (const Visible& v : visible_)
+        drawMesh(*v.mesh, v.model, v.material,
+                 (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u));
 }
 
-void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, float unlit,
-                             bool radial) {
+void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, unsigned features) {
     const GlTexture& tex = textures_.get(m ? m->texture : std::string());
-    unsigned features = 0;
     if (mesh.worldUv) features |= WorldShader::kWorldUv;
-    if (tex.glow == 2 || unlit > 0.5f) features |= WorldShader::kUnlit;
-    else if (tex.glow == 1) features |= WorldShader::kGlowUntinted;
-    if (radial) features |= WorldShader::kRadial;
+    if (tex.glow == 2) features |= WorldShader::kUnlit;
+    else if (tex.glow == 1 && !(features & WorldShader::kUnlit)) features |= WorldShader::kGlowUntinted;
+    if (!night_ || (features & WorldShader::kUnlit)) features &= ~unsigned(WorldShader::kNightLights);
     const WorldProgram* p = world_.use(features);
     if (!p) return;
+    if (features & WorldShader::kPlain) glUniform4fv(p->average, 1, glm::value_ptr(tex.average));
     if (tex.id != boundTexture_) {
         glBindTexture(GL_TEXTURE_2D, tex.id);
         boundTexture_ = tex.id;
@@ -195,7 +231,8 @@ void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const 
 void WorldRenderer::drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial) {
     Material m;
     m.color = color;
-    drawMesh(meshes_.named(name), model, &m, unlit ? 1.f : 0.f, radial);
+    drawMesh(meshes_.named(name), model, &m,
+             (unlit ? WorldShader::kUnlit : WorldShader::kNightLights) | (radial ? WorldShader::kRadial : 0u));
 }
 
 }  // namespace dl::fe

@@ -3,8 +3,9 @@
 // Renderer (its own geometry or a named shape, its material's colour,
 // texture and scrolling offset), the vehicles' wheels, skid marks, shadow
 // blobs and the nitro flame, from the race camera or the menu's fixed one.
-// The graphics quality picks render scale, multisampling, draw distance
-// and shadows.
+// At night the street lamps and the vehicles' headlights light the world.
+// The graphics quality picks render scale, multisampling, draw distance,
+// fog, how far off the shading turns plain, and shadows.
 
 #include <array>
 #include <string>
@@ -20,6 +21,7 @@ namespace dl {
 class Engine;
 class Scene;
 class GameObject;
+class VehicleController;
 struct Material;
 }  // namespace dl
 
@@ -35,6 +37,8 @@ struct QualityLook {
     int samples = 0;
     float drawDistance = 700.f;
     bool shadows = true;
+    float fogStart = 0.3f;       // share of the draw distance where the fog begins
+    float plainBeyond = 1e9f;    // metres beyond which things are shaded without their texture
 };
 QualityLook qualityLook(int level);  // 0 "Too Low" to 4 "Ultra"
 
@@ -44,8 +48,9 @@ public:
     void draw(Engine& engine, PixelSize target);
 
 private:
-    Camera cameraFor(const Scene& scene) const;
-    Lighting lightingFor(const Engine& engine, const Camera& cam, float drawDistance) const;
+    Camera cameraFor(const Scene& scene);
+    Lighting lightingFor(const Engine& engine, const Camera& cam, const QualityLook& q) const;
+    NightLights nightLightsFor(const Scene& scene, const Camera& cam) const;
     void drawSky(const Engine& engine, const glm::mat4& view, const glm::mat4& proj, const Lighting& l);
     // An object of the pass being drawn that is inside the view.
     struct Visible {
@@ -54,13 +59,22 @@ private:
         glm::mat4 model;
         float nearest;  // metres from the eye to the object's box
         bool underlay;  // a ground-sized slab everything else stands on
+        bool plain;     // far enough off to shade without its texture
+        bool nightLit;  // within reach of a lamp or headlight
     };
-    void collectObjects(const Scene& scene, bool transparent, float drawDistance);
-    void drawObjects(const Scene& scene, bool transparent, float drawDistance);
-    void drawVehicles(const Scene& scene, bool shadows);
+    bool withinNightLights(Vec3 centre, Vec3 extent) const;
+    void collectObjects(const Scene& scene, bool transparent, const QualityLook& q);
+    void drawObjects(const Scene& scene, bool transparent, const QualityLook& q);
+    void drawWheels(const Scene& scene);
+    // Blended, after the world: shadow blobs, nitro flames, and the glow of lamps at night.
+    void drawVehicleEffects(const Scene& scene, bool shadows, const Camera& cam);
+    void drawLampGlows(const Scene& scene, const Camera& cam);
+    void drawGlow(Vec3 at, float size, Vec4 color, const Camera& cam);
     void drawSkids(Scene& scene);
-    void drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* material, float unlit = 0.f,
-                  bool radial = false);
+    // Draws with the shader variant of these features and what the mesh and
+    // texture add; the night lights only at night and on what is not unlit.
+    void drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* material,
+                  unsigned features = WorldShader::kNightLights);
     void drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial);
 
     WorldShader world_;
@@ -73,9 +87,23 @@ private:
     GLuint boundTexture_ = 0;
     Vec3 eye_{0.f};
     float time_ = 0.f;
+    bool night_ = false;
+    NightLights nightLights_;
+    // The camera's kick as the followed bike's nitro fires.
+    const GameObject* kickTarget_ = nullptr;
+    bool nitroWas_ = false;
+    float kickSince_ = -1.f;
 };
 
 // An object's placement in the world, scale included.
 glm::mat4 modelMatrix(const GameObject& o);
+
+// The bikes of a scene that are drawn, with the garage index of their look.
+struct DrawnBike {
+    const GameObject* object;
+    const VehicleController* controller;  // none on the garage's showcase
+    int index;
+};
+std::vector<DrawnBike> drawnBikes(const Scene& scene);
 
 }  // namespace dl::fe

@@ -6,14 +6,31 @@ namespace dl::fe {
 
 namespace {
 
+// Street lamps light each vertex (the road's and the walls' every few
+// metres), so their cost does not grow with the pixels they cover.
 const char* kWorldVs = R"(
 in vec3 aPos; in vec3 aNormal; in vec2 aUv; in vec4 aColor;
 uniform mat4 uModel; uniform mat4 uViewProj; uniform mat3 uNormalMat;
 out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor;
+#ifdef NIGHT_LIGHTS
+uniform vec4 uLamps[LAMPS]; uniform vec3 uLampColor;
+out vec3 vLamp;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz; vNormal = uNormalMat * aNormal; vUv = aUv; vColor = aColor;
     gl_Position = uViewProj * w;
+#ifdef NIGHT_LIGHTS
+    vec3 n = normalize(vNormal);
+    vec3 lamp = vec3(0.0);
+    for (int i = 0; i < LAMPS; ++i) {
+        vec3 d = uLamps[i].xyz - vWorld;
+        float dd = dot(d, d);
+        float a = max(1.0 - dd * uLamps[i].w, 0.0);
+        lamp += vec3(a * a * max(dot(n, d) * inversesqrt(dd), 0.0));
+    }
+    vLamp = lamp * uLampColor;
+#endif
 }
 )";
 
@@ -24,12 +41,34 @@ const char* kWorldFs = R"(
 in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor;
 uniform sampler2D uTex; uniform vec4 uColor; uniform vec2 uTexOffset; uniform float uTile;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uFogColor;
-uniform vec2 uFog; uniform vec3 uEye;
+uniform vec2 uFog; uniform vec3 uEye; uniform vec4 uAverage;
 out vec4 fragColor;
+#ifdef NIGHT_LIGHTS
+in vec3 vLamp;
+uniform vec4 uHeads[HEADS]; uniform vec3 uHeadDirs[HEADS]; uniform vec3 uHeadColor;
+// The lamps' light from the vertices, and the headlights' per pixel: a
+// cone ahead, lighting the road they graze too, which a plain cosine would
+// leave dark.
+vec3 nightLight(vec3 n) {
+    float head = 0.0;
+    for (int i = 0; i < HEADS; ++i) {
+        vec3 d = uHeads[i].xyz - vWorld;
+        float dd = dot(d, d);
+        vec3 l = d * inversesqrt(dd);
+        float a = max(1.0 - dd * uHeads[i].w, 0.0);
+        float cone = smoothstep(0.84, 0.96, -dot(l, uHeadDirs[i]));
+        head += a * cone * clamp(dot(n, l) * 2.0 + 0.5, 0.0, 1.0);
+    }
+    return vLamp + head * uHeadColor;
+}
+#endif
 void main() {
-#if defined(WORLD_UV) || !defined(UNLIT)
+#if (defined(WORLD_UV) && !defined(PLAIN)) || !defined(UNLIT)
     vec3 n = normalize(vNormal);
 #endif
+#ifdef PLAIN
+    vec4 t = uAverage;
+#else
 #ifdef WORLD_UV
     vec3 a = abs(n);
     vec2 uv = (a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy)) / uTile;
@@ -37,13 +76,18 @@ void main() {
     vec2 uv = vUv;
 #endif
     vec4 t = texture(uTex, uv + uTexOffset);
+#endif
     float tint = t.a * vColor.a;
     vec3 base = t.rgb * vColor.rgb * mix(vec3(1.0), uColor.rgb, tint);
 #ifdef UNLIT
     vec3 col = base;
 #else
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 col = base * (uAmbient + uLightColor * diffuse);
+    vec3 light = uAmbient + uLightColor * diffuse;
+#ifdef NIGHT_LIGHTS
+    light += nightLight(n);
+#endif
+    vec3 col = base * light;
 #ifdef GLOW_UNTINTED
     col = mix(col, base, 1.0 - t.a);
 #endif
@@ -105,14 +149,20 @@ WorldShader::~WorldShader() {
 }
 
 WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
-    std::string source;
+    std::string defines;
+    if (features & kNightLights)
+        defines += "#define NIGHT_LIGHTS\n#define LAMPS " + std::to_string(NightLights::kLamps) + "\n#define HEADS " +
+                   std::to_string(NightLights::kHeads) + "\n";
+    const std::string vertex = defines + kWorldVs;
+    std::string source = defines;
     if (features & kWorldUv) source += "#define WORLD_UV\n";
     if (features & kGlowUntinted) source += "#define GLOW_UNTINTED\n";
     if (features & kUnlit) source += "#define UNLIT\n";
     if (features & kRadial) source += "#define RADIAL\n";
+    if (features & kPlain) source += "#define PLAIN\n";
     source += kWorldFs;
     WorldProgram& p = programs_[features];
-    const GLuint g = p.program = buildProgram(kWorldVs, source.c_str(), error);
+    const GLuint g = p.program = buildProgram(vertex.c_str(), source.c_str(), error);
     if (!g) return p;
     p.model = at(g, "uModel");
     p.viewProj = at(g, "uViewProj");
@@ -127,6 +177,12 @@ WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
     p.fog = at(g, "uFog");
     p.eye = at(g, "uEye");
     p.tex = at(g, "uTex");
+    p.average = at(g, "uAverage");
+    p.lamps = at(g, "uLamps");
+    p.heads = at(g, "uHeads");
+    p.headDirs = at(g, "uHeadDirs");
+    p.lampColor = at(g, "uLampColor");
+    p.headColor = at(g, "uHeadColor");
     return p;
 }
 
@@ -162,6 +218,14 @@ const WorldProgram* WorldShader::use(unsigned features) {
         glUniform2f(p.fog, light_.fogNear, light_.fogFar);
         glUniform3fv(p.eye, 1, glm::value_ptr(light_.eye));
         glUniform1i(p.tex, 0);
+        if (p.lamps >= 0) {
+            const NightLights& n = light_.lights;
+            glUniform4fv(p.lamps, NightLights::kLamps, glm::value_ptr(n.lamps[0]));
+            glUniform4fv(p.heads, NightLights::kHeads, glm::value_ptr(n.heads[0]));
+            glUniform3fv(p.headDirs, NightLights::kHeads, glm::value_ptr(n.headDirs[0]));
+            glUniform3fv(p.lampColor, 1, glm::value_ptr(n.lampColor));
+            glUniform3fv(p.headColor, 1, glm::value_ptr(n.headColor));
+        }
     }
     return &p;
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/Renderer.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/RotateSceneObject.h"
+#include "scenes/BikeLooks.h"
 #include "scenes/MenuParts.h"
 #include "scenes/SceneKit.h"
 
@@ -83,14 +84,18 @@ void buildMenuBackdrop(MenuParts& p) {
     Scene& s = p.s;
     block(s, "MenuFloor", nullptr, {0, -0.1f, 0}, {80, 0.2f, 80}, paint(s, "MenuFloor", {0.76f, 0.64f, 0.45f, 1}));
     GameObject* table = kit::object(s, "Turntable");
-    table->addComponent<RotateSceneObject>()->rot_speed_y = 24.f;
-    block(s, "TurntableBase", table, {0, 0.1f, 0}, {5, 0.2f, 5}, paint(s, "Turntable", {0.25f, 0.26f, 0.3f, 1}));
+    table->addComponent<RotateSceneObject>()->rot_speed_y = 18.f;  // a turn in 20 s
+    GameObject* stand = kit::object(s, "TurntableBase", table);
+    stand->transform().setLocalScale({3.1f, 0.2f, 3.1f});
+    auto* look = stand->addComponent<Renderer>();
+    look->mesh = "stand";
+    look->materials = {paint(s, "Turntable", {0.25f, 0.26f, 0.3f, 1})};
     for (int i = 0; i < kBikes; ++i) {
         const std::string n = std::to_string(i);
         GameObject* bike = kit::object(s, "Quad" + n, table, i == 0);
         bike->transform().setLocalPosition({0, 0.2f, 0});
         auto* r = bike->addComponent<Renderer>();
-        r->mesh = "quad_bike";
+        r->mesh = bikeMesh(i);
         r->materials = {paint(s, "QuadPaint" + n, kPaint[i])};
         p.menu.Quads.push_back(bike);
     }
@@ -101,8 +106,9 @@ void buildGarage(MenuParts& p, GameObject* mainPanel) {
     MenuScreen& m = p.menu;
     GameObject* garage = kit::panel(s, "Garage", mainPanel, {420, 72, 840, 640}, kClear);
     kit::text(s, "GarageTitle", garage, {440, 80, 440, 48}, "Garage", 40);
-    kit::button(s, "PreviousQuadBtn", garage, {440, 330, 64, 64}, "<", &m, "PreviousQuad");
-    kit::button(s, "NextQuadBtn", garage, {816, 330, 64, 64}, ">", &m, "NextQuad");
+    // The paging buttons stand either side of the bike on show, clear of it.
+    kit::button(s, "PreviousQuadBtn", garage, {424, 340, 64, 64}, "<", &m, "PreviousQuad");
+    kit::button(s, "NextQuadBtn", garage, {868, 340, 64, 64}, ">", &m, "NextQuad");
     for (int i = 0; i < kBikes; ++i) m.QuadSpecs.push_back(figuresPanel(s, garage, i));
 
     // Select and buy share a place: the garage shows one of them.

@@ -17,6 +17,7 @@
 #include "race/FinishLine_Ostrel.h"
 #include "race/Pause.h"
 #include "race/Player.h"
+#include "scenes/BikeLooks.h"
 #include "scenes/RaceHud.h"
 #include "scenes/RaceScenery.h"
 #include "scenes/RaceTracks.h"
@@ -50,7 +51,7 @@ GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, i
     vc->canControl = false;
     vc->roadHalfWidth = track::kRoadWidth * 0.5f + 1.f;
     auto* look = v->addComponent<Renderer>();
-    look->mesh = "quad_bike";
+    look->mesh = bikeMesh(tuningIndex);
     Material* paint = s.createMaterial(name + "Paint");
     paint->color = colour;
     paint->texture = "paint";

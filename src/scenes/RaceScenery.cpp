@@ -4,6 +4,7 @@
 
 #include "platform/engine/Renderer.h"
 #include "scenes/SceneKit.h"
+#include "scenes/TrackGeometry.h"
 
 namespace dl {
 
@@ -48,6 +49,34 @@ void ring(int count, float radius, float spread, Place place) {
     }
 }
 
+// Street lamps along every city layout at night, outside the barriers and
+// leaning over them, wherever they stand clear of all the layouts' roads
+// (the layouts cross one another; only one is raced at a time).
+constexpr float kLampSpacing = 26.f;
+constexpr float kLampOffset = track::kRoadWidth * 0.5f + 2.5f;
+constexpr float kLampClearance = track::kRoadWidth * 0.5f + 2.f;
+
+void streetLamps(Scene& s, GameObject* parent) {
+    Material* metal = material(s, "StreetLampMetal", {0.34f, 0.35f, 0.4f, 1}, "metal");
+    std::vector<std::vector<Vec3>> lines;
+    for (const auto& layout : track::layouts(0)) lines.push_back(track::centreLine(layout, false));
+    std::vector<Vec3> placed;  // the layouts share their start straight: one lamp per spot
+    for (const auto& line : lines)
+        for (const track::LampSpot& spot : track::lampSpots(line, kLampSpacing, kLampOffset)) {
+            bool clear = true;
+            for (const auto& other : lines) clear = clear && track::distanceTo(other, spot.at) >= kLampClearance;
+            if (!clear || track::distanceTo(placed, spot.at) < kLampSpacing * 0.5f) continue;
+            const std::size_t n = placed.size();
+            placed.push_back(spot.at);
+            GameObject* lamp = kit::object(s, "StreetLamp" + std::to_string(n), parent);
+            lamp->transform().setLocalPosition(spot.at);
+            lamp->transform().setLocalRotation(glm::angleAxis(std::atan2(-spot.towardRoad.z, spot.towardRoad.x), kUp));
+            auto* r = lamp->addComponent<Renderer>();
+            r->mesh = "street_lamp";
+            r->materials = {metal};
+        }
+}
+
 GameObject* city(Scene& s, const std::string& name, bool night) {
     GameObject* root = kit::object(s, name, nullptr, false);
     ground(s, root, material(s, name + "Ground", night ? Vec4{0.07f, 0.08f, 0.1f, 1} : Vec4{0.42f, 0.45f, 0.4f, 1},
@@ -63,6 +92,7 @@ GameObject* city(Scene& s, const std::string& name, bool night) {
         ring(36, kClearRadius - 10.f, 0.f, [&](int i, Vec3 at, float) {
             box(s, "Lamp" + std::to_string(i), root, at + Vec3{0, 6, 0}, {0.6f, 12, 0.6f}, lamp);
         });
+        streetLamps(s, root);
     }
     return root;
 }

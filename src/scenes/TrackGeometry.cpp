@@ -99,6 +99,23 @@ float closestApproach(const std::vector<Vec3>& line, float alongGap) {
     return best;
 }
 
+std::vector<LampSpot> lampSpots(const std::vector<Vec3>& line, float spacing, float offset) {
+    std::vector<LampSpot> out;
+    const float step = loopLength(line) / static_cast<float>(line.size());
+    const auto every = std::max<std::size_t>(1, static_cast<std::size_t>(spacing / step + 0.5f));
+    for (std::size_t i = 0, k = 0; i < line.size(); i += every, ++k) {
+        const Vec3 across = side(tangentAt(line, i)) * (k % 2 ? 1.f : -1.f);
+        out.push_back({line[i] + across * offset, -across});
+    }
+    return out;
+}
+
+float distanceTo(const std::vector<Vec3>& line, Vec3 p) {
+    float best = 1e9f;
+    for (const Vec3& q : line) best = std::min(best, glm::length(q - p));
+    return best;
+}
+
 namespace {
 // A ribbon along the line between lateral offsets a and b (right positive), at height y.
 MeshPtr ribbon(const std::vector<Vec3>& line, float a, float b, float y, float uvPerMetre) {

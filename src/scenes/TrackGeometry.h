@@ -37,6 +37,17 @@ Vec3 tangentAt(const std::vector<Vec3>& line, std::size_t i);
 // along it: a layout whose road would cross itself has a small value.
 float closestApproach(const std::vector<Vec3>& line, float alongGap);
 
+// Street lamps along a closed line: one every `spacing` metres, on
+// alternate sides `offset` metres out from the centre, each with the flat
+// direction across to the road.
+struct LampSpot {
+    Vec3 at;
+    Vec3 towardRoad;
+};
+std::vector<LampSpot> lampSpots(const std::vector<Vec3>& line, float spacing, float offset);
+// The distance from p to the nearest point of the line.
+float distanceTo(const std::vector<Vec3>& line, Vec3 p);
+
 // Geometry along a closed line.
 MeshPtr roadMesh(const std::vector<Vec3>& line, float width);
 MeshPtr wallMesh(const std::vector<Vec3>& line, float offset, float height);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,63 @@ TEST_F(AudioTest, RivalsAreQuieterAndFadeWithDistance) {
     EXPECT_GT(heard[2].rms(), 0.0);
     EXPECT_GT(heard[2].rms(1), 1.5 * heard[2].rms(0)) << "a rival on the right is heard on the right";
     EXPECT_TRUE(heard[3].silent());
+}
+
+// The race's balance, each part heard on its own bench: the music close to
+// the player's engine at cruising speed, the engine a little under the
+// music when both play, and a coin or a nitro burst clearly above the two.
+TEST_F(AudioTest, TheRaceMixKeepsMusicNearTheEngineAndEffectsAboveBoth) {
+    struct Part {
+        const char* what;
+        bool music, engine, coin, nitro;
+    };
+    const Part parts[] = {
+        {"music", true, false, false, false},
+        {"engine", false, true, false, false},
+        {"music and engine", true, true, false, false},
+        {"a coin over music and engine", true, true, true, false},
+        {"nitro over music and engine", true, true, false, true},
+    };
+    std::vector<Stereo> heard;
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.what);
+        test::Bench b;
+        AudioOut out;
+        AudioSource* coin = nullptr;
+        GameObject* bike = nullptr;
+        b.load("race", [&](Scene& s) {
+            if (p.music) source(s, "race_music", nullptr, true, true, "backgrndMusic");
+            bike = vehicle(s, "Player", {}, p.engine);
+            coin = source(s, "coin", bike, false, false);
+            if (p.nitro) source(s, "nitro", bike);
+        });
+        setSpeed(bike, 0.8f * bike->getComponent<VehicleController>()->tuning.topSpeed);
+        auto run = [&](double seconds) {
+            Stereo st;
+            const int frames = static_cast<int>(seconds * 60.0);
+            st.samples.resize(static_cast<std::size_t>(2 * frames * kFrameSamples));
+            for (int f = 0; f < frames; ++f) {
+                out.update(*b.engine, 1.f / 60.f);
+                out.mix(st.samples.data() + 2 * f * kFrameSamples, kFrameSamples);
+            }
+            return st;
+        };
+        run(1.0);  // the engine settles on its note
+        if (p.coin) coin->play();
+        heard.push_back(run(p.coin ? 0.25 : 3.0));
+    }
+    auto dB = [](double a, double b) { return 20.0 * std::log10(a / b); };
+    const double music = heard[0].rms(), engine = heard[1].rms(), both = heard[2].rms();
+    const double engineUnderMusic = std::sqrt(std::max(0.0, both * both - music * music));
+    std::printf("music %.1f dBFS, engine %.1f dBFS (%.1f dBFS under music), both %.1f dBFS, "
+                "coin %.1f dBFS, nitro %.1f dBFS\n",
+                dB(music, 1), dB(engine, 1), dB(engineUnderMusic, 1), dB(both, 1), dB(heard[3].rms(), 1),
+                dB(heard[4].rms(), 1));
+    EXPECT_LT(std::abs(dB(music, engine)), 6.0) << "the music is heard against the engine";
+    EXPECT_LT(dB(engineUnderMusic, engine), -1.0) << "the engine makes way for the music";
+    EXPECT_GT(dB(engineUnderMusic, engine), -6.0) << "... but only a little";
+    EXPECT_GT(dB(heard[3].rms(), both), 4.0) << "a coin stands out";
+    EXPECT_GT(dB(heard[4].rms(), both), 3.0) << "a nitro burst stands out";
 }
 
 TEST_F(AudioTest, SceneChangeSilencesTheOldScene) {

@@ -1,11 +1,12 @@
 // The window as a person sees it, taken by `dustline --screenshot` on SDL's
-// offscreen driver: every scene draws something, and a night race looks
-// unlike a day race.
+// offscreen driver: every scene draws something, a night race looks unlike
+// a day race yet its road is lit, and the lowest quality keeps the city.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,20 @@ double brightness(const RgbaImage& img, double top, double bottom) {
     std::size_t n = 0;
     for (int y = static_cast<int>(top * img.height); y < static_cast<int>(bottom * img.height); ++y)
         for (int x = 0; x < img.width; x += 4) {
+            const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                                         static_cast<std::size_t>(x)) * 4];
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+            ++n;
+        }
+    return n ? sum / static_cast<double>(n) : 0.0;
+}
+
+// Mean brightness of a rectangle given as fractions of the picture.
+double brightness(const RgbaImage& img, double left, double top, double right, double bottom) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (int y = static_cast<int>(top * img.height); y < static_cast<int>(bottom * img.height); y += 2)
+        for (int x = static_cast<int>(left * img.width); x < static_cast<int>(right * img.width); x += 2) {
             const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
                                          static_cast<std::size_t>(x)) * 4];
             sum += (p[0] + p[1] + p[2]) / 3.0;
@@ -118,6 +133,40 @@ TEST(ScreenshotDayNight, ANightRaceIsDarkerThanADayRace) {
     EXPECT_GT(brightness(day.image, 0.0, 0.3), brightness(night.image, 0.0, 0.3) + 40.0);
 }
 
+// The road ahead of the chase camera fills the lower middle of a race
+// picture; the sky the top. At night the road must be lit, in pools (the
+// brightest patch of road well above the darkest), under a dark sky.
+struct NightCase {
+    const char* name;
+    const char* args;
+};
+class NightLightTest : public ::testing::TestWithParam<NightCase> {};
+
+TEST_P(NightLightTest, TheRoadIsLitInPoolsUnderADarkSky) {
+    const Shot s = take(GetParam().name, GetParam().args);
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    const double road = brightness(s.image, 0.3, 0.45, 0.7, 1.0);
+    EXPECT_GE(road, 40.0) << "mean brightness of the road";
+    EXPECT_LT(road, 110.0) << "the night still looks like night";
+    EXPECT_LT(brightness(s.image, 0.25, 0.0, 0.75, 0.12), 40.0) << "the sky stays dark";
+    double darkest = 255, brightest = 0;
+    for (double x = 0.3; x < 0.69; x += 0.1)
+        for (double y = 0.5; y < 0.99; y += 0.125) {
+            const double patch = brightness(s.image, x, y, x + 0.1, y + 0.125);
+            darkest = std::min(darkest, patch);
+            brightest = std::max(brightest, patch);
+        }
+    EXPECT_GT(brightest, 1.5 * darkest) << "light falls in pools, not as a grey wash";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, NightLightTest,
+    ::testing::Values(NightCase{"night8", "--scene Race --level 4 --autoplay --click InstructionOkBtn --after 8"},
+                      NightCase{"night20", "--scene Race --level 4 --autoplay --click InstructionOkBtn --after 20"},
+                      NightCase{"nightTooLow",
+                                "--scene Race --level 4 --autoplay --click InstructionOkBtn --after 8 --quality 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Mean difference per channel (0 to 255) of two same-sized images.
 double difference(const RgbaImage& a, const RgbaImage& b) {
     if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
@@ -133,9 +182,14 @@ TEST(ScreenshotQuality, TooLowAndUltraLookDifferent) {
     const Shot ultra = take("quality4", std::string(race) + "4");
     ASSERT_TRUE(low.error.empty()) << low.error;
     ASSERT_TRUE(ultra.error.empty()) << ultra.error;
-    // Half the pixels, a short draw distance and no shadows against full size,
-    // multisampling and the whole track.
+    // Half the pixels, thick fog, plain far shading and no shadows against
+    // full size, multisampling and textures all the way.
     EXPECT_GT(difference(low.image, ultra.image), 2.0);
+    // ... but the city on the horizon is still there: the towers darken the
+    // band above the horizon against the sky at both.
+    auto skyline = [](const RgbaImage& img) { return brightness(img, 0.3, 0.3, 0.7, 0.4) - brightness(img, 0.3, 0.0, 0.7, 0.1); };
+    EXPECT_LT(skyline(ultra.image), -15.0);
+    EXPECT_LT(skyline(low.image), -15.0) << "the towers are gone at Too Low";
 }
 
 }  // namespace
