@@ -60,7 +60,7 @@ void buildStartPanels(Scene& s, Pause& p, RaceHud& hud) {
     p.TransparentPanel = kit::panel(s, "TransparentPanel", hud.root, {0, 0, 1280, 720}, {0.f, 0.f, 0.f, 0.4f}, false);
     p.InstructionPanel = kit::panel(s, "InstructionPanel", hud.root, {290, 120, 700, 480}, kPanel, false);
     kit::text(s, "InstructionText", p.InstructionPanel, {310, 150, 660, 300},
-              "Arrows or WASD to drive, Space to drift, Shift for nitro,\nR to get back on the road.\nBeat the others to the finish!", 28);
+              "Arrows or WASD to drive, Space to drift,\nShift for nitro, R to get back on the road.\nBeat the others to the finish!", 28);
     Button* ok = kit::button(s, "InstructionOkBtn", p.InstructionPanel, {490, 500, 300, 70}, "OK", nullptr, "");
     ok->setActiveOnClick = {{p.InstructionPanel, false}, {p.TransparentPanel, false}};
 

@@ -1,0 +1,64 @@
+// The opponents' curve and its yardstick: a few races of the balance
+// report's own kind, so that a tuning change that breaks the curve is
+// caught (the full sweep is `dustline balance`); and the opponents' skills
+// repeat from the seed while every race deals four different ones.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/Balance.h"
+#include "data/Rules.h"
+
+namespace dl {
+namespace {
+
+int wins(int level, int bike, int seeds) {
+    int won = 0;
+    for (int seed = 1; seed <= seeds; ++seed) won += playBalanceRace(level, static_cast<std::uint64_t>(seed), bike, "").won;
+    return won;
+}
+
+TEST(BalanceTest, TheAutopilotWinsEarlyLevelsAndNeedsABetterBikeLate) {
+    EXPECT_GE(wins(1, 1, 3), 2) << "level 1 on the starter bike";
+    EXPECT_GE(wins(4, 1, 3), 2) << "level 4 on the starter bike";
+    EXPECT_LE(wins(28, 1, 3), 1) << "level 28 on the starter bike";
+    EXPECT_GE(wins(26, 5, 3), 1) << "level 26 on the best bike";
+}
+
+TEST(BalanceTest, AHeldUpArrowStillFinishesAClassicRace) {
+    const BalanceRace r = playBalanceRace(1, 1, 1, "up");
+    EXPECT_GT(r.playerTime, 0.f);
+    EXPECT_LT(r.playerTime, 300.f);
+    EXPECT_LE(r.longestStuck, 5.f);
+}
+
+TEST(BalanceTest, OpponentSkillsRepeatFromTheSeedAndDifferInEachRace) {
+    for (int level : {1, 15, 30, 50}) {
+        SCOPED_TRACE(level);
+        std::set<float> paces;
+        for (int slot = 0; slot < 4; ++slot) {
+            const DriverSkill a = rules::opponentSkill(level, slot, 7), b = rules::opponentSkill(level, slot, 7);
+            EXPECT_EQ(a.pace, b.pace);
+            EXPECT_EQ(a.lineOffset, b.lineOffset);
+            EXPECT_EQ(a.seed, b.seed);
+            paces.insert(a.pace);
+        }
+        EXPECT_EQ(paces.size(), 4u);
+    }
+    // A later level's field aims faster (m/s), over the four and a few seeds.
+    auto meanPace = [](int level) {
+        float sum = 0.f;
+        for (std::uint64_t seed = 1; seed <= 5; ++seed)
+            for (int slot = 0; slot < 4; ++slot)
+                sum += rules::opponentSkill(level, slot, seed).pace *
+                       rules::kBikes[static_cast<std::size_t>(rules::opponentBike(level, slot))].topSpeed;
+        return sum / 20.f;
+    };
+    for (int level = 1; level < 50; ++level) EXPECT_LT(meanPace(level), meanPace(level + 1) + 0.1f) << level;
+    EXPECT_LT(meanPace(1) * 1.3f, meanPace(30));
+}
+
+}  // namespace
+}  // namespace dl
