@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/Keys.h"
+#include "data/Rules.h"
 #include "platform/engine/Engine.h"
 #include "race/LevelCatalogue.h"
 
@@ -14,8 +15,8 @@ namespace {
 void setActive(GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
-constexpr int kSkipPrice = 2500;
-constexpr int kSkipsEndAt = 30;  // unlocked levels past which a skip sells nothing
+constexpr int kSkipPrice = rules::kSkipPrice;
+constexpr int kSkipsEndAt = rules::kLastRaisedLevel;  // unlocked levels past which a skip sells nothing
 }  // namespace
 
 // --- set-up: on creation and after every skip ---

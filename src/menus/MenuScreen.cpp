@@ -5,6 +5,7 @@
 
 #include "data/Coins.h"
 #include "data/Keys.h"
+#include "data/Rules.h"
 #include "menus/endScreen.h"
 #include "platform/engine/Engine.h"
 
@@ -29,10 +30,10 @@ struct Vehicle {
 };
 constexpr Vehicle kGarage[kVehicles] = {
     {"", 0, "", ""},
-    {keys::quad2, 25000, "Buy in 25,000 coins", "Not Enough Coins! Buy in 25,000 coins"},
-    {keys::quad3, 50000, "Buy in 50,000 coins", "Not Enough Coins! Buy in 50,000 coins"},
-    {keys::quad4, 75000, "Buy in 75,000 coins", "Not Enough Coins! Buy in 75,000 coins"},
-    {keys::quad5, 100000, "Buy in 100,000 coins", "Not Enough Coins! Buy in 100,000 coins"},
+    {keys::quad2, rules::kBikePrices[1], "Buy in 25,000 coins", "Not Enough Coins! Buy in 25,000 coins"},
+    {keys::quad3, rules::kBikePrices[2], "Buy in 50,000 coins", "Not Enough Coins! Buy in 50,000 coins"},
+    {keys::quad4, rules::kBikePrices[3], "Buy in 75,000 coins", "Not Enough Coins! Buy in 75,000 coins"},
+    {keys::quad5, rules::kBikePrices[4], "Buy in 100,000 coins", "Not Enough Coins! Buy in 100,000 coins"},
 };
 
 bool isVehicle(int i) { return i >= 0 && i < kVehicles; }

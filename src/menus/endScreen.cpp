@@ -3,6 +3,7 @@
 #include "ads/AdService.h"
 #include "ads/BannerRoutine.h"
 #include "data/Keys.h"
+#include "data/Rules.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
 #include "race/Player.h"
@@ -48,8 +49,8 @@ void endScreen::func() {
 void endScreen::SkipBtn() {
     const int level = prefs().getInt(keys::LevelNumber);
     const int coins = prefs().getInt(keys::coins);
-    if (level < 1 || level >= 30 || coins < 2500) return;
-    prefs().setInt(keys::coins, coins - 2500);
+    if (level < 1 || level >= rules::kLastRaisedLevel || coins < rules::kSkipPrice) return;
+    prefs().setInt(keys::coins, coins - rules::kSkipPrice);
     prefs().setInt(keys::LevelNumber, level + 1);
     engine().loadScene("Menu");
     EndingBool = true;

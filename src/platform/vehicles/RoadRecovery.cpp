@@ -47,7 +47,10 @@ void VehicleController::watchForTrouble(float dt) {
         return;
     }
     const Vec3 here = transform().position();
-    if (glm::distance(here, stuckFrom_) >= kStuckDistance) {
+    // Only a vehicle that is trying to go is stuck: one parked with no
+    // input stays where it is.
+    const bool trying = throttleInput > 0.1f || brakeInput > 0.1f;
+    if (!trying || glm::distance(here, stuckFrom_) >= kStuckDistance) {
         stuckFrom_ = here;
         stuckTime_ = 0.f;
     } else {

@@ -41,8 +41,9 @@ public:
     static constexpr float kNitroEmptyPause = 2.f;  // seconds without regeneration after running dry
 
     // Put back on the road when, while it takes control, it has moved less
-    // than kStuckDistance in kStuckFor seconds, lain on its side or roof for
-    // kFlippedFor, or been off the road for kOffRoadFor.
+    // than kStuckDistance in kStuckFor seconds with the throttle or brake
+    // on, lain on its side or roof for kFlippedFor, or been off the road for
+    // kOffRoadFor.
     static constexpr float kStuckDistance = 2.f;
     static constexpr float kStuckFor = 3.f;
     static constexpr float kFlippedFor = 2.f;
