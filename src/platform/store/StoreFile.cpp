@@ -27,7 +27,6 @@ constexpr const char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
 // Start-up may wait for another connection's commit a while; the game's
 // writes later wait only kWriteBusyMs.
 constexpr int kOpenBusyMs = 1000;
-constexpr int kWriteBusyMs = 10;
 
 // `type` is the PrefType index. `value` has no declared type, so SQLite keeps
 // what is bound (INTEGER, REAL or TEXT) without converting. Without a rowid the
