@@ -58,7 +58,7 @@ std::shared_ptr<DataDirLock> lockOrLeave(const std::filesystem::path& dataDir) {
 
 std::unique_ptr<Engine> makeGame(const GameOptions& o) {
     const std::filesystem::path dataDir = resolveDataDir(o.dataDir);
-    auto lock = lockOrLeave(dataDir);
+    auto lock = lockOrLeave(dataDir);  // the store shares it from here on, for the game's life
     auto reports = std::make_shared<StoreReports>();
     auto store = PreferenceStore::open(dataDir, [reports](const std::string& line) { (*reports)(line); });
     auto engine = std::make_unique<Engine>(std::move(store));

@@ -24,7 +24,9 @@ struct GameOptions {
 void installServices(Engine& engine, const GameOptions& options);
 
 // An engine on the player's store with every scene registered; store
-// problems are written to the log (and to stderr). With autoplay, the
+// problems are written to the log (and to stderr). When another process is
+// using the data folder it says so in one line and exits with 2, before
+// anything in the folder is touched. With autoplay, the
 // player's vehicle is driven by its AiDriver in every race scene.
 std::unique_ptr<Engine> makeGame(const GameOptions& options);
 

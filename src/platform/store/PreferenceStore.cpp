@@ -310,11 +310,24 @@ private:
         checkpointer_ = WalCheckpointer::start(file_);
         if (checkpointer_) {
             checkpointer_->attach(db_.get());
+            sqlite3_busy_handler(db_.get(), &Store::onBusy, this);
         } else {
             // SQLite's automatic checkpoint stays on: slower writes now and
             // then, but the log cannot grow without bound.
             sqlite3_exec(db_.get(), "PRAGMA journal_size_limit=4194304", nullptr, nullptr, nullptr);
         }
+    }
+
+    // As SQLite's busy timeout, except that the wait goes on while the
+    // checkpoint thread empties the log: that holds the lock for as long as
+    // the file system takes to cut the file, and then lets go.
+    static int onBusy(void* self, int tries) {
+        constexpr int kEmptyingMaxMs = 5000;
+        const auto* me = static_cast<const Store*>(self);
+        const bool emptying = me->checkpointer_ && me->checkpointer_->truncating();
+        if (tries >= (emptying ? kEmptyingMaxMs : kWriteBusyMs)) return 0;
+        sqlite3_sleep(1);
+        return 1;
     }
 
     void disconnect() {

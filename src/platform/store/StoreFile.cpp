@@ -25,12 +25,8 @@ constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
 constexpr const char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
 
 // Start-up may wait for another connection's commit a while; the game's
-// writes later wait at most kWriteBusyMs. With one game per folder the only
-// other connection is our own checkpointer, whose truncating checkpoint
-// (once writes have paused) can hold the lock for longer than a few
-// milliseconds on a loaded machine: a write waits it out instead of failing.
+// writes later wait only kWriteBusyMs.
 constexpr int kOpenBusyMs = 1000;
-constexpr int kWriteBusyMs = 250;
 
 // `type` is the PrefType index. `value` has no declared type, so SQLite keeps
 // what is bound (INTEGER, REAL or TEXT) without converting. Without a rowid the

@@ -70,6 +70,10 @@ void bindValue(sqlite3_stmt* st, const Value& value);
 // SQLite treats a null pointer as NULL, even with a length of zero.
 inline const char* textOrEmpty(std::string_view text) { return text.data() ? text.data() : ""; }
 
+// How long a write waits for another connection's write lock. Opening may
+// wait longer, as start-up does not stall a frame.
+constexpr int kWriteBusyMs = 10;
+
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
 
 }  // namespace dl::store

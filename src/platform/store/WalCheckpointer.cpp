@@ -121,7 +121,9 @@ void WalCheckpointer::truncateOncePaused(std::unique_lock<std::mutex>& lock) {
         // The log may still hold frames a passive checkpoint could not copy
         // (a reader was on them); TRUNCATE copies them first.
         lock.unlock();
+        truncating_.store(true, std::memory_order_release);
         const int rc = checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+        truncating_.store(false, std::memory_order_release);
         lock.lock();
         if (rc != SQLITE_BUSY) return;  // done, or failing for a reason waiting will not mend
     }

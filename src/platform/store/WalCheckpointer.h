@@ -24,8 +24,9 @@
 // after a burst the file would keep its largest size. Once every frame has
 // been copied and no commit has come for `kIdleMs`, the thread runs one
 // TRUNCATE checkpoint, which empties the file. It holds the write lock for
-// the length of one ftruncate; a writer arriving then waits that long in its
-// busy handler, and only right after a pause, never inside a burst.
+// the length of one ftruncate (about half a second for 900 MiB on a busy
+// disk): a writer arriving then waits for it (see `truncating`) rather than
+// fail, and only after a pause that follows a runaway burst, never inside one.
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +69,9 @@ public:
     void attach(sqlite3* writer);
     static void detach(sqlite3* writer);
 
+    // The thread is emptying the log and holds the write lock meanwhile.
+    bool truncating() const { return truncating_.load(std::memory_order_acquire); }
+
 private:
     WalCheckpointer(DbHandle db, std::filesystem::path log, int thresholdPages, int capPages);
 
@@ -83,6 +87,7 @@ private:
 
     // The log is past the cap: the writer copies the rest itself.
     std::atomic<bool> overCap_{false};
+    std::atomic<bool> truncating_{false};
     // Commits seen, so the thread can tell a pause from small writes.
     std::atomic<std::uint64_t> commits_{0};
     // The thread is inside a checkpoint; a writer's attempt would only bounce.
