@@ -37,9 +37,10 @@ int runHeadless(const dl::GameOptions& options, int level) {
     auto engine = dl::makeGame(options);
     // Choosing a level stores it, as the level select screen does. With none
     // chosen yet (a fresh data folder) the first level is raced.
-    if (level == 0 && !dl::levelMode(engine->prefs().getInt(dl::keys::LevelNumber))) {
+    if (const int stored = engine->prefs().getInt(dl::keys::LevelNumber); level == 0 && !dl::levelMode(stored)) {
         level = 1;
-        std::printf("no level chosen yet and no --level: racing level 1\n");
+        if (stored == 0) std::printf("no level chosen yet and no --level: racing level 1\n");
+        else std::printf("the stored level %d is no level and no --level: racing level 1\n", stored);
     }
     if (level != 0) engine->prefs().setInt(dl::keys::LevelNumber, level);
     const int stored = engine->prefs().getInt(dl::keys::LevelNumber);

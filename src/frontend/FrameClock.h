@@ -6,8 +6,8 @@
 //
 // Time played is another matter: the quit report counts the real time the
 // game has been running, stalls and minimised windows included, so the
-// clock also keeps the real time since the first frame. In fixed frames it
-// is their sum, like everything else in such a run.
+// clock also gives the real time since the process started. In fixed frames
+// it is their sum, like everything else in such a run.
 
 namespace dl::fe {
 
@@ -20,10 +20,10 @@ public:
 
     struct Frame {
         float step = 0.f;     // the time the engine's frame runs
-        double real = 0.0;    // seconds of real time since the first frame
+        double real = 0.0;    // seconds of real time since the process started
     };
 
-    // The frame that starts at `now` (seconds on a steady clock).
+    // The frame that starts at `now`, in seconds since the process started.
     Frame next(double now) {
         if (fixed_) {
             real_ += kFixedStep;
@@ -31,18 +31,18 @@ public:
         }
         if (!started_) {
             started_ = true;
-            first_ = last_ = now;
+            last_ = now;
         }
         const double dt = now > last_ ? now - last_ : 0.0;
         last_ = now;
         const float step = dt < kLongestStep ? static_cast<float>(dt) : kLongestStep;
-        return {step, now - first_};
+        return {step, now};
     }
 
 private:
     bool fixed_;
     bool started_ = false;
-    double first_ = 0.0, last_ = 0.0, real_ = 0.0;
+    double last_ = 0.0, real_ = 0.0;
 };
 
 }  // namespace dl::fe

@@ -29,6 +29,9 @@ constexpr double kClickSpacing = 0.5;
 // The scripted click that closes the full-screen ad on show, as its close button does.
 constexpr const char* kCloseAd = "CloseAd";
 
+// Taken when the program starts: the quit report's play time counts from here.
+const Clock::time_point kProcessStart = Clock::now();
+
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -74,11 +77,9 @@ public:
 private:
     int loop() {
         FrameClock clock(shooting() || player_);
-        const double realAtStart = e_.time().realtimeSinceStartup;
-        const Clock::time_point zero = Clock::now();
         while (!done_) {
             const Clock::time_point start = Clock::now();
-            const FrameClock::Frame f = clock.next(std::chrono::duration<double>(start - zero).count());
+            const FrameClock::Frame f = clock.next(std::chrono::duration<double>(start - kProcessStart).count());
             pollEvents();
             if (done_) break;
             pauseWhenAway();
@@ -87,7 +88,7 @@ private:
             if (Scene* s = e_.scene()) drive_.update(*s);
             e_.frame(f.step);
             // The engine summed the held frame times; time played is the real time.
-            e_.time().realtimeSinceStartup = realAtStart + f.real;
+            e_.time().realtimeSinceStartup = f.real;
             played_ += f.step;
             audio_.update(e_, f.step);
             draw();

@@ -138,9 +138,16 @@ TEST(Wire, HeadlessWithNoLevelChosenRacesTheFirst) {
     EXPECT_EQ(complaints, 0);
 
     // The level is stored as chosen: the next run races it without a word.
-    const auto lines = run({"--headless", "--autoplay", "--data-dir", dir.string()}, "");
+    auto lines = run({"--headless", "--autoplay", "--data-dir", dir.string()}, "");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().rfind("level ", 0), 0u) << lines.front();
+
+    // A stored number that names no level is said as such.
+    run({"drive", "--data-dir", dir.string()}, "{\"cmd\":\"pref\",\"key\":\"LevelNumber\",\"type\":\"int\",\"value\":77}\n");
+    lines = run({"--headless", "--autoplay", "--data-dir", dir.string()}, "");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "the stored level 77 is no level and no --level: racing level 1");
+    EXPECT_EQ(lines[1].rfind("level 1 (Classic)", 0), 0u) << lines[1];
     fs::remove_all(dir);
 }
 

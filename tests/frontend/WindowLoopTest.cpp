@@ -31,11 +31,11 @@ TEST(FrameClockTest, AStallIsOneShortStepButCountsInFullAsRealTime) {
         float step;
         double real;
     } frames[] = {
-        {100.0, 0.f, 0.0},         // the first frame starts the count
-        {100.016, 0.016f, 0.016},
-        {105.016, 0.1f, 5.016},    // five seconds minimised
-        {105.02, 0.004f, 5.02},
-        {105.01, 0.f, 5.01},       // a clock that steps back moves nothing forward
+        {2.0, 0.f, 2.0},           // the first frame, two seconds after the start
+        {2.016, 0.016f, 2.016},
+        {7.016, 0.1f, 7.016},      // five seconds minimised
+        {7.02, 0.004f, 7.02},
+        {7.01, 0.f, 7.01},         // a clock that steps back moves the race nothing forward
     };
     for (const auto& f : frames) {
         SCOPED_TRACE(f.now);
