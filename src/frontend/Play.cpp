@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kPace = 0.3;          // seconds between one command and the next
 constexpr double kKeyPress = 0.1;      // how long `key` holds its key: long enough for a frame to see it
-constexpr double kTapWait = 10.0, kSceneWait = 30.0, kDriveWait = 180.0;
+constexpr double kTapWait = 10.0, kSceneWait = 30.0, kDriveWait = 300.0;  // a race may run its 300 s clock
 
 std::optional<SDL_Keycode> keyNamed(const std::string& name) {
     static const std::pair<const char*, SDL_Keycode> keys[] = {
