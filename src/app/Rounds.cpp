@@ -131,7 +131,11 @@ int playRounds(Engine& engine, int rounds, const std::function<void(const RoundR
     engine.loadSceneNow("Menu");
     p.wait(1.0);
     int completed = 0;
+    const std::uint64_t firstSeed = engine.seed();
     for (int round = 0; round < rounds && !engine.quitRequested(); ++round) {
+        // Each race its own field, as a player's races differ; the run as a
+        // whole still repeats from its seed.
+        engine.setSeed(firstSeed + static_cast<std::uint64_t>(round));
         RoundResult r;
         p.answerFirstStart();
         r.spent = p.garage();
