@@ -5,8 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/engine/Engine.h"
 #include "frontend/Bikes.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Renderer.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/VehicleCamera.h"
@@ -207,6 +207,7 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const Qual
 void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, unsigned features) {
     const GlTexture& tex = textures_.get(m ? m->texture : std::string());
     if (mesh.worldUv) features |= WorldShader::kWorldUv;
+    if (tex.glow == 1) features &= ~unsigned(WorldShader::kPlain);  // lit windows keep their pattern
     if (tex.glow == 2) features |= WorldShader::kUnlit;
     else if (tex.glow == 1 && !(features & WorldShader::kUnlit)) features |= WorldShader::kGlowUntinted;
     if (!night_ || (features & WorldShader::kUnlit)) features &= ~unsigned(WorldShader::kNightLights);

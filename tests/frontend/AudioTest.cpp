@@ -254,15 +254,15 @@ TEST_F(AudioTest, RivalsAreQuieterAndFadeWithDistance) {
     EXPECT_TRUE(heard[3].silent());
 }
 
-// The race's balance, each part heard on its own bench: the music close to
+// The race's balance, each sound heard on its own bench: the music close to
 // the player's engine at cruising speed, the engine a little under the
 // music when both play, and a coin or a nitro burst clearly above the two.
 TEST_F(AudioTest, TheRaceMixKeepsMusicNearTheEngineAndEffectsAboveBoth) {
-    struct Part {
+    struct Mix {
         const char* what;
         bool music, engine, coin, nitro;
     };
-    const Part parts[] = {
+    const Mix mixes[] = {
         {"music", true, false, false, false},
         {"engine", false, true, false, false},
         {"music and engine", true, true, false, false},
@@ -270,7 +270,7 @@ TEST_F(AudioTest, TheRaceMixKeepsMusicNearTheEngineAndEffectsAboveBoth) {
         {"nitro over music and engine", true, true, false, true},
     };
     std::vector<Stereo> heard;
-    for (const Part& p : parts) {
+    for (const Mix& p : mixes) {
         SCOPED_TRACE(p.what);
         test::Bench b;
         AudioOut out;
