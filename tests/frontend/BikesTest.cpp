@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "data/Rules.h"
 #include "frontend/Bikes.h"
 #include "platform/engine/Renderer.h"
 #include "platform/vehicles/VehicleController.h"
@@ -48,7 +49,7 @@ TEST(Bikes, EachSceneDrawsEveryBikeWithItsOwnMesh) {
         ASSERT_NE(vc, nullptr) << name;
         const int bike = drawnBike(race, name);
         ASSERT_GE(bike, 0) << name;
-        EXPECT_EQ(vc->tuning.topSpeed, vehicleTuningFor(bike).topSpeed) << name;
+        EXPECT_EQ(vc->tuning.topSpeed, rules::bikeTuning(bike).topSpeed) << name;
     }
     bench.engine->loadSceneNow("Menu");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(drawnBike(*bench.engine->scene(), "Quad" + std::to_string(i)), i);
