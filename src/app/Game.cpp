@@ -57,7 +57,7 @@ std::shared_ptr<DataDirLock> lockOrLeave(const std::filesystem::path& dataDir) {
 }  // namespace
 
 std::unique_ptr<Engine> makeGame(const GameOptions& o) {
-    const std::filesystem::path dataDir = resolveDataDir(o.dataDir);
+    const std::filesystem::path dataDir = resolveDataDir(kAppName, o.dataDir);
     auto lock = lockOrLeave(dataDir);  // the store shares it from here on, for the game's life
     auto reports = std::make_shared<StoreReports>();
     auto store = PreferenceStore::open(dataDir, [reports](const std::string& line) { (*reports)(line); });
@@ -85,7 +85,7 @@ void installServices(Engine& engine, const GameOptions& o) {
     ads.seed = o.seed;
     ads.selfClosing = !o.window;
     installLocalAds(engine, ads);
-    installAnalytics(engine, resolveDataDir(o.dataDir));
+    installAnalytics(engine, resolveDataDir(kAppName, o.dataDir));
     installShare(engine, o.window ? PageMode::Launch : PageMode::Record);
 }
 

@@ -6,11 +6,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Engine.h"
 
 namespace dl {
+
+// The game's name: its data folder's name, and the prefix of the variable
+// that may name that folder (DUSTLINE_DATA_DIR).
+inline constexpr std::string_view kAppName = "dustline";
 
 struct GameOptions {
     std::optional<std::string> dataDir;

@@ -60,7 +60,13 @@ Resolved stepComponent(Component* c, const std::string& seg) {
                 else if constexpr (std::is_same_v<T, ComponentRef>) return reach(v.component);
                 else if constexpr (std::is_same_v<T, MaterialRef>) return reach(v.material);
                 else if constexpr (std::is_same_v<T, ObjectList> || std::is_same_v<T, ComponentList>) return reach(v);
-                else return reach(FieldValue{v});
+                else {
+                    // Made in place: GCC 12 takes a moved-in field value for
+                    // one read before it is set (-Wmaybe-uninitialized).
+                    Resolved r;
+                    r.node.template emplace<FieldValue>(v);
+                    return r;
+                }
             },
             field->value);
     }

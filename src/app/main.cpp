@@ -88,6 +88,7 @@ int runRounds(const dl::GameOptions& options, int rounds) {
 
 int runWindow(dl::GameOptions options, int level, int quality, const std::string& scene,
               const dl::fe::FrontEndOptions& fe) {
+#if DUSTLINE_FRONTEND
     options.window = true;
     return dl::fe::runWindow(
         [&]() -> std::unique_ptr<dl::Engine> {
@@ -106,6 +107,13 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
             return engine;
         },
         fe);
+#else
+    // Built without the front end (-DDUSTLINE_FRONTEND=OFF): the options are
+    // read as ever, but there is no window to open.
+    (void)options, (void)level, (void)quality, (void)scene, (void)fe;
+    std::fprintf(stderr, "dustline: this build has no window (built with DUSTLINE_FRONTEND=OFF); use --headless\n");
+    return 2;
+#endif
 }
 
 }  // namespace
@@ -169,7 +177,7 @@ int main(int argc, char** argv) {
 
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (*drive) return runDriver(options);
-    if (*events) return dl::printEvents(dl::resolveDataDir(options.dataDir), std::cout, std::cerr);
+    if (*events) return dl::printEvents(dl::resolveDataDir(dl::kAppName, options.dataDir), std::cout, std::cerr);
     options.echoLog = true;
     if (headless && !fe.screenshot.empty()) {
         std::fprintf(stderr, "dustline: --screenshot needs the window; leave out --headless to take one\n");

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/locale/Languages.h"
+
 namespace dl::keys {
 
 // Settings
@@ -47,7 +49,7 @@ inline constexpr std::string_view nos = "nos";    // int: nitro bursts started
 inline constexpr std::string_view rateus = "rateus";  // int: stars picked
 inline constexpr std::string_view info = "info";      // string: review text
 
-// The language picked on the language panel (kept by the localisation layer).
-inline constexpr std::string_view language = "language";  // string
+// The language picked on the language panel (the localisation layer names it).
+inline constexpr std::string_view language = kLanguageKey;  // string
 
 }  // namespace dl::keys

@@ -23,7 +23,7 @@ TEST(CloseObts, HidesItsObjectTimeSecondsAfterItStarts) {
         SCOPED_TRACE(time);
         test::Bench bench;
         GameObject* gantry = nullptr;
-        bench.load("Race", [&](Scene& s) {
+        bench.load("Race", [&, time = time](Scene& s) {
             gantry = s.createObject("StartGantry");
             gantry->addComponent<CloseObts>()->time = time;
         });

@@ -1,5 +1,6 @@
 // Where the data folder is: command line, then DUSTLINE_DATA_DIR, then the
-// XDG data folder, then ~/.local/share.
+// XDG data folder, then ~/.local/share; the program's name comes from the
+// caller (the store knows no program's name).
 
 #include <stdlib.h>
 
@@ -44,6 +45,7 @@ private:
 
 struct DirCase {
     const char* name;
+    const char* app;  // the program's name the caller passes
     std::optional<std::string> cli;
     const char* dustlineDataDir;
     const char* xdgDataHome;
@@ -59,22 +61,25 @@ class ResolveDataDir : public ::testing::TestWithParam<DirCase> {};
 TEST_P(ResolveDataDir, PicksTheFirstGivenPlace) {
     const DirCase& c = GetParam();
     ScopedEnv dustline("DUSTLINE_DATA_DIR", c.dustlineDataDir);
+    ScopedEnv other("QUADS_DATA_DIR", nullptr);
     ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
     ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(resolveDataDir(c.cli), fs::path(c.expected));
+    EXPECT_EQ(resolveDataDir(c.app, c.cli), fs::path(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ResolveDataDir,
     ::testing::Values(
-        DirCase{"CommandLineFirst", "/cli/data", "/env/data", "/xdg", "/home/ana", "/cli/data"},
-        DirCase{"ThenDustlineDataDir", std::nullopt, "/env/data", "/xdg", "/home/ana", "/env/data"},
-        DirCase{"ThenXdgDataHome", std::nullopt, nullptr, "/xdg", "/home/ana", "/xdg/dustline"},
-        DirCase{"ThenHome", std::nullopt, nullptr, nullptr, "/home/ana",
+        DirCase{"CommandLineFirst", "dustline", "/cli/data", "/env/data", "/xdg", "/home/ana", "/cli/data"},
+        DirCase{"ThenDustlineDataDir", "dustline", std::nullopt, "/env/data", "/xdg", "/home/ana", "/env/data"},
+        DirCase{"ThenXdgDataHome", "dustline", std::nullopt, nullptr, "/xdg", "/home/ana", "/xdg/dustline"},
+        DirCase{"ThenHome", "dustline", std::nullopt, nullptr, nullptr, "/home/ana",
                 "/home/ana/.local/share/dustline"},
-        DirCase{"EmptyCountsAsUnset", "", "", "", "/home/ana", "/home/ana/.local/share/dustline"},
-        DirCase{"RelativeXdgDataHomeIsIgnored", std::nullopt, nullptr, "relative/xdg", "/home/ana",
-                "/home/ana/.local/share/dustline"}),
+        DirCase{"EmptyCountsAsUnset", "dustline", "", "", "", "/home/ana", "/home/ana/.local/share/dustline"},
+        DirCase{"RelativeXdgDataHomeIsIgnored", "dustline", std::nullopt, nullptr, "relative/xdg", "/home/ana",
+                "/home/ana/.local/share/dustline"},
+        // Another program's name: its own variable and folder, not ours.
+        DirCase{"AnotherProgramsName", "quads", std::nullopt, "/env/data", "/xdg", "/home/ana", "/xdg/quads"}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

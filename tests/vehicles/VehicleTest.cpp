@@ -25,9 +25,23 @@ TEST(VehicleTest, StandsOnItsFourWheelsWhoseObjectsTouchTheRoad) {
         ASSERT_NE(wheel, nullptr);
         EXPECT_EQ(wheel->name(), names[w]);
         EXPECT_EQ(wheel->parent(), &bench.vc->gameObject());
-        EXPECT_TRUE(bench.vc->wheelOnGround(w));
-        EXPECT_NEAR(wheel->transform().position().y - bench.vc->wheelRadius, 0.f, 0.02f);
     }
+    // A standing bike still trembles on its springs: from one physics step to
+    // the next each wheel's contact, and so its object, moves by up to 3 cm
+    // (by how much in a given step differs between x86-64 and arm64). Where
+    // the wheel stands is its height over a second of standing; the bike
+    // touches the road with every wheel in every step of it.
+    constexpr int kSteps = 50;  // one second of 0.02 s physics steps
+    float height[4] = {};
+    for (int step = 0; step < kSteps; ++step) {
+        bench.steps(1);
+        for (int w = 0; w < 4; ++w) {
+            EXPECT_TRUE(bench.vc->wheelOnGround(w)) << names[w] << " in step " << step;
+            height[w] += (bench.vc->wheels[static_cast<std::size_t>(w)]->transform().position().y -
+                          bench.vc->wheelRadius) / kSteps;
+        }
+    }
+    for (int w = 0; w < 4; ++w) EXPECT_NEAR(height[w], 0.f, 0.02f) << names[w];
     EXPECT_LT(glm::length(bench.vc->gameObject().getComponent<Rigidbody>()->velocity), 0.05f);
 }
 

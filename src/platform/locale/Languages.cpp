@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "data/Keys.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace dl {
@@ -26,7 +25,7 @@ int indexOf(std::string_view code) {
 std::span<const Language> languages() { return kLanguages; }
 
 int chosenLanguageIndex(const PreferenceStore& prefs) {
-    const int i = indexOf(prefs.getString(keys::language));
+    const int i = indexOf(prefs.getString(kLanguageKey));
     return i < 0 ? 0 : i;
 }
 
@@ -36,7 +35,7 @@ const Language& chosenLanguage(const PreferenceStore& prefs) {
 
 bool chooseLanguage(PreferenceStore& prefs, std::string_view code) {
     if (indexOf(code) < 0) return false;
-    prefs.setString(keys::language, code);
+    prefs.setString(kLanguageKey, code);
     return true;
 }
 

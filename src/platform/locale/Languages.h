@@ -1,6 +1,6 @@
 #pragma once
 // The languages the player can pick on the language panel, and the choice,
-// kept in the preference store under keys::language as a code ("en").
+// kept in the preference store under kLanguageKey as a code ("en").
 // The game's own texts are not translated; the choice is kept for the day
 // they are.
 
@@ -10,6 +10,9 @@
 namespace dl {
 
 class PreferenceStore;
+
+// The stored key of the choice (the game lists it among its keys).
+inline constexpr std::string_view kLanguageKey = "language";  // string
 
 struct Language {
     std::string_view code;  // ISO 639-1

@@ -494,14 +494,16 @@ std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
     }
 }
 
-std::filesystem::path resolveDataDir(const std::optional<std::string>& cliDir) {
+std::filesystem::path resolveDataDir(std::string_view appName, const std::optional<std::string>& cliDir) {
     if (cliDir && !cliDir->empty()) return *cliDir;
-    if (auto dir = env("DUSTLINE_DATA_DIR")) return *dir;
+    std::string variable(appName);
+    for (char& c : variable) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (auto dir = env((variable + "_DATA_DIR").c_str())) return *dir;
     // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
     if (auto xdg = env("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) {
-        return fs::path(*xdg) / "dustline";
+        return fs::path(*xdg) / appName;
     }
-    return homeDir() / ".local" / "share" / "dustline";
+    return homeDir() / ".local" / "share" / appName;
 }
 
 }  // namespace dl

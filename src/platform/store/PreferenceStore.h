@@ -67,8 +67,9 @@ public:
     virtual std::filesystem::path file() const = 0;
 };
 
-// The data folder: `cliDir` when given, else $DUSTLINE_DATA_DIR, else
-// $XDG_DATA_HOME/dustline, else ~/.local/share/dustline.
-std::filesystem::path resolveDataDir(const std::optional<std::string>& cliDir);
+// The data folder of the program called `appName` ("dustline"): `cliDir`
+// when given, else $<APPNAME>_DATA_DIR (the name in capitals), else
+// $XDG_DATA_HOME/<appName>, else ~/.local/share/<appName>.
+std::filesystem::path resolveDataDir(std::string_view appName, const std::optional<std::string>& cliDir);
 
 }  // namespace dl
