@@ -11,6 +11,18 @@
 
 namespace dl::fe {
 
+namespace {
+
+// An image on a button or inside it is the button's own look (a star, a
+// mark): a press there is for the button.
+bool partOfButton(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->getComponent<Button>()) return true;
+    return false;
+}
+
+}  // namespace
+
 Widget* Ui::hit(Scene& scene, Vec2 px) const {
     const auto list = widgets(scene);
     const std::ptrdiff_t card = topCard(list);
@@ -22,7 +34,8 @@ Widget* Ui::hit(Scene& scene, Vec2 px) const {
         if (auto* b = dynamic_cast<Button*>(w)) return b->interactable ? w : nullptr;
         if (auto* s = dynamic_cast<Slider*>(w)) return s->interactable ? w : nullptr;
         if (auto* f = dynamic_cast<InputField*>(w)) return f->interactable ? w : nullptr;
-        if (auto* img = dynamic_cast<Image*>(w); img && img->color.a > 0.05f) return nullptr;
+        if (auto* img = dynamic_cast<Image*>(w); img && img->color.a > 0.05f && !partOfButton(img->gameObject()))
+            return nullptr;
     }
     return nullptr;
 }

@@ -29,7 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr PixelSize kWindows[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
+// 16:9, 20:9, 4:3 and 19.5:9.
+constexpr PixelSize kWindows[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {2340, 1080}};
 
 // The game's scenes on a store of their own, stepped in fixed frames.
 struct Game {
@@ -155,6 +156,7 @@ std::string describe(const PxRect& r) {
 struct Control {
     std::string name;
     PxRect rect;
+    const Widget* widget = nullptr;  // null for a driving control
 };
 std::vector<Control> reachable(const std::vector<Ui::Drawn>& list, Ui& ui, Scene& s) {
     std::size_t from = 0;
@@ -171,7 +173,7 @@ std::vector<Control> reachable(const std::vector<Ui::Drawn>& list, Ui& ui, Scene
             return img && img->color.a > 0.9f && img->sprite.empty() && d.rect.contains(mid) &&
                    !within(img->gameObject(), w.gameObject());
         });
-        if (!covered) out.push_back({w.gameObject().name(), r});
+        if (!covered) out.push_back({w.gameObject().name(), r, &w});
     }
     if (MobileControls* mc = DriveControls::onScreen(s))
         for (const DrivePart& p : placedLayout(ui, mc->controllerType))
@@ -194,6 +196,20 @@ TEST_F(LayoutTest, EveryScreenFitsEveryLandscapeWindowWithNoControlOnAnother) {
                 if (visible(*d.widget))
                     EXPECT_TRUE(inside(d.rect, window)) << d.widget->gameObject().name() << " at " << describe(d.rect);
             const auto controls = reachable(list, ui_, g.scene());
+            // A press at a control's middle reaches it: input goes through
+            // the placement the drawing uses.
+            ui_.begin(size);
+            for (const Control& c : controls) {
+                const Vec2 mid{c.rect.x + c.rect.w * 0.5f, c.rect.y + c.rect.h * 0.5f};
+                if (!c.widget) {
+                    DriveControls drive;
+                    EXPECT_TRUE(drive.pointerDown(ui_, g.scene(), mid, 1)) << c.name;
+                    continue;
+                }
+                auto* b = dynamic_cast<const Button*>(c.widget);
+                if (!b || b->interactable) EXPECT_EQ(ui_.widgetAt(g.scene(), mid), c.widget) << c.name;
+            }
+            ui_.end();
             for (std::size_t i = 0; i < controls.size(); ++i)
                 for (std::size_t j = i + 1; j < controls.size(); ++j)
                     EXPECT_FALSE(overlap(controls[i].rect, controls[j].rect))
