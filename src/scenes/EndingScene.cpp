@@ -51,7 +51,7 @@ void buildButtons(Scene& s, endScreen& end, playerStatistics& stats, GameObject*
                                                         "Double your coins: watch an ad", &stats, "DoubleCoins"),
                                             26)
                                 ->gameObject();
-    menu::anchorAll(stats.DoubleCoinsBtn, Anchor::End, Anchor::Auto);
+    menu::anchorAll(stats.DoubleCoinsBtn, Anchor::End, Anchor::Centre);
     // The ways on: one row, kept together in the middle.
     const struct {
         const char* name;
@@ -67,7 +67,7 @@ void buildButtons(Scene& s, endScreen& end, playerStatistics& stats, GameObject*
     };
     for (const auto& b : row)
         menu::anchorAll(&menu::labelSize(kit::button(s, b.name, main, b.r, b.label, &end, b.method), 26)->gameObject(),
-                        Anchor::Centre, Anchor::Auto);
+                        Anchor::Centre, Anchor::End);
 }
 
 // Drawn last, above everything; the end screen shows and hides it.
@@ -94,14 +94,15 @@ void buildEndingScene(Scene& s) {
     end->losepanel = banner(s, "losepanel", ui, "You Lose!", menu::kOff);
     // Opaque: the podium behind would show through as stray shapes.
     end->MainPanel = kit::panel(s, "MainPanel", ui, {40, 110, 1200, 596}, menu::kDialog, false);
-    // Across the whole width: the table at the left, the score at the right.
-    kit::anchor(end->MainPanel, Anchor::Stretch, Anchor::Auto);
+    // Over the whole window under the banner: the table at the left, the
+    // score at the right, the buttons along the bottom.
+    kit::anchor(end->MainPanel, Anchor::Stretch, Anchor::Stretch);
     ending::buildResultsTable(s, *stats, end->MainPanel);
     const std::size_t tableEnd = end->MainPanel->children().size();
-    for (GameObject* o : end->MainPanel->children()) menu::anchorAll(o, Anchor::Start, Anchor::Auto);
+    for (GameObject* o : end->MainPanel->children()) menu::anchorAll(o, Anchor::Start, Anchor::Centre);
     ending::buildScore(s, *stats, end->MainPanel);
     const auto& parts = end->MainPanel->children();
-    for (std::size_t i = tableEnd; i < parts.size(); ++i) menu::anchorAll(parts[i], Anchor::End, Anchor::Auto);
+    for (std::size_t i = tableEnd; i < parts.size(); ++i) menu::anchorAll(parts[i], Anchor::End, Anchor::Centre);
     buildButtons(s, *end, *stats, end->MainPanel);
     end->QuitSetting = menu::quitDialog(s, "QuitSetting", ui, *rate);
     end->Loading = loadingOverlay(s);

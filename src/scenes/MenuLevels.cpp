@@ -101,9 +101,10 @@ void buildLevelSelect(MenuParts& p) {
     buildLevelGrid(s, *ls, panel);
     p.menu.level1hand = pointer(s, "level1hand", panel, {112, 186, 48, 48});
     kit::button(s, "LevelBackBtn", panel, {40, 600, 200, 60}, "Back", nullptr, "");
-    // The title, the bar and the grid keep together at the left edge; the
-    // chosen level's panel keeps to the right.
-    for (GameObject* o : panel->children()) anchorAll(o, Anchor::Start, Anchor::Auto);
+    // The panel fills the window; the title, the bar and the grid keep
+    // together at the left edge, the chosen level's panel at the right.
+    kit::anchor(panel, Anchor::Stretch, Anchor::Stretch);
+    for (GameObject* o : panel->children()) anchorAll(o, Anchor::Start, Anchor::Centre);
     buildLevelInfo(s, *ls, p.menu, panel);
 }
 
