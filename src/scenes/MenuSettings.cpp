@@ -131,9 +131,9 @@ void buildLanguagePanel(MenuParts& p) {
 void buildAdConsole(MenuParts& p) {
     Scene& s = p.s;
     GameObject* panel = kit::card(s, "AdConsole", p.ui, kCardRect, kDialog, false);
-    kit::text(s, "AdConsoleTitle", panel, {300, 112, 680, 48}, "Ad test console", 36);
-    p.ads.ConsoleText = kit::text(s, "ConsoleText", panel, {320, 166, 640, 70}, "", 22);
-    p.ads.Coinstext = kit::text(s, "Coinstext", panel, {320, 240, 640, 40}, "Coins: 0", 26);
+    kit::text(s, "AdConsoleTitle", panel, {300, 124, 680, 48}, "Ad test console", 36);
+    p.ads.ConsoleText = kit::text(s, "ConsoleText", panel, {320, 186, 640, 70}, "", 22);
+    p.ads.Coinstext = kit::text(s, "Coinstext", panel, {320, 268, 640, 40}, "Coins: 0", 26);
     struct Row {
         const char* name;
         const char* label;
@@ -148,11 +148,11 @@ void buildAdConsole(MenuParts& p) {
     };
     int k = 0;
     for (const Row& row : rows) {
-        const UiRect r{330.f + 320.f * static_cast<float>(k % 2), 296.f + 72.f * static_cast<float>(k / 2), 300, 60};
+        const UiRect r{330.f + 320.f * static_cast<float>(k % 2), 340.f + 84.f * static_cast<float>(k / 2), 300, 64};
         kit::button(s, row.name, panel, r, row.label, &p.ads, row.method);
         ++k;
     }
-    Button* close = kit::button(s, "AdConsoleCloseBtn", panel, {650, 440, 300, 60}, "Close", nullptr, "");
+    Button* close = kit::button(s, "AdConsoleCloseBtn", panel, {650, 508, 300, 64}, "Close", nullptr, "");
     close->setActiveOnClick = {{panel, false}};
 }
 
