@@ -167,7 +167,8 @@ void Ui::drawWidget(Widget& w, double now) {
     }
 }
 
-// Sprites the scenes name are glyphs of the UI font: a star, and the
+// Sprites the scenes name: the modal card (a rounded panel with a shadow
+// and a thin gold edge), and glyphs of the UI font: a star, and the
 // first-run pointer, a hand that bobs to draw the eye.
 bool Ui::drawSprite(Image& img, double now) {
     PxRect r = rectOf(img);
