@@ -71,6 +71,20 @@ bool parseLevels(const std::string& text, dl::BalanceOptions& o) {
     return true;
 }
 
+// "W" (the height follows 16:9) or "WxH".
+bool parseSize(const std::string& text, dl::fe::FrontEndOptions& fe) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    std::istringstream in(text);
+    if (!(in >> w)) return false;
+    h = w * 9 / 16;
+    if (in >> x && (x != 'x' || !(in >> h) || in >> rest)) return false;
+    if (w < 320 || w > 7680 || h < 180 || h > 4320) return false;
+    fe.width = w;
+    fe.height = h;
+    return true;
+}
+
 int runRounds(const dl::GameOptions& options, int rounds) {
     auto engine = dl::makeGame(options);
     const int done = dl::playRounds(*engine, rounds, [](const dl::RoundResult& r) {
@@ -148,7 +162,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 4));
     app.add_flag("--frame-stats", fe.frameStats, "print frame-time percentiles on exit");
     app.add_flag("--fullscreen", fe.fullscreen, "start full screen (F11 or Alt+Enter toggles)");
-    app.add_option("--size", fe.width, "window width in pixels (the height follows 16:9)")->check(CLI::Range(320, 7680));
+    std::string size;
+    app.add_option("--size", size, "window size in pixels, W (16:9) or WxH");
     CLI::App* drive = app.add_subcommand("drive", "automation driver: JSON commands on stdin, answers on stdout");
     addCommon(*drive);
     CLI::App* events = app.add_subcommand("events", "print the analytics events kept in the data folder");
@@ -185,6 +200,10 @@ int main(int argc, char** argv) {
     }
     if (headless && rounds > 0) return runRounds(options, rounds);
     if (headless) return runHeadless(options, level);
-    fe.height = fe.width * 9 / 16;
+    if (!size.empty() && !parseSize(size, fe)) {
+        std::fprintf(stderr, "dustline: --size takes W or WxH, 320 to 7680 by 180 to 4320 pixels, not \"%s\"\n",
+                     size.c_str());
+        return 2;
+    }
     return runWindow(options, level, quality, scene, fe);
 }

@@ -84,6 +84,12 @@ std::vector<DrivePart> driveLayout(int scheme) {
     }
 }
 
+std::vector<DrivePart> placedLayout(const Ui& ui, int scheme) {
+    auto parts = driveLayout(scheme);
+    for (DrivePart& p : parts) p.rect = ui.layout().place(p.rect, UiAnchor{Anchor::Auto, Anchor::End});
+    return parts;
+}
+
 Vec2 centreOf(const UiRect& r) { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
 
 float mouseTilt(float x, float width) {
@@ -180,11 +186,7 @@ MobileControls* DriveControls::onScreen(Scene& scene) {
     return mc;
 }
 
-Vec2 DriveControls::toCanvas(const Ui& ui, Vec2 px) {
-    const UiLayout& l = ui.layout();
-    const float s = l.scale > 0.f ? l.scale : 1.f;
-    return {(px.x - l.ox) / s, (px.y - l.oy) / s};
-}
+Vec2 DriveControls::toCanvas(const Ui& ui, Vec2 px) { return ui.layout().toCanvas(px); }
 
 bool DriveControls::held(DriveControl c) const {
     return std::any_of(holds_.begin(), holds_.end(), [c](const auto& h) { return h.second.control == c; });
@@ -194,7 +196,7 @@ bool DriveControls::pointerDown(Ui& ui, Scene& scene, Vec2 px, std::int64_t poin
     MobileControls* mc = onScreen(scene);
     if (!mc) return false;
     const Vec2 p = toCanvas(ui, px);
-    const auto parts = driveLayout(mc->controllerType);
+    const auto parts = placedLayout(ui, mc->controllerType);
     const DrivePart* part = partAt(p, parts);
     if (!part) return false;
     holds_[pointer] = Hold{part->control, p};
@@ -209,7 +211,7 @@ void DriveControls::pointerMove(Ui& ui, Scene& scene, Vec2 px, std::int64_t poin
     if (!mc) return;
     Hold& h = it->second;
     const Vec2 p = toCanvas(ui, px);
-    const auto parts = driveLayout(mc->controllerType);
+    const auto parts = placedLayout(ui, mc->controllerType);
     for (const DrivePart& part : parts) {
         if (part.control != h.control) continue;
         const Vec2 c = centreOf(part.rect);
@@ -369,8 +371,8 @@ void DriveControls::draw(Ui& ui, Scene& scene) {
     const Engine& e = scene.engine();
     auto key = [&](int a, int b) { return e.keyHeld(a) || e.keyHeld(b); };
 
-    for (const DrivePart& part : driveLayout(mc->controllerType)) {
-        const PxRect r = l.toPx(part.rect);
+    for (const DrivePart& part : placedLayout(ui, mc->controllerType)) {
+        const PxRect r = l.px(part.rect);
         const Vec2 c = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
         const float radius = std::min(r.w, r.h) * 0.5f;
         auto button = [&](bool down, const char* label, Vec4 fill) {

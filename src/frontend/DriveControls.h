@@ -6,8 +6,10 @@
 // scheme. Once a frame the combined state goes into the scene's
 // MobileControls::controls, which steer the player's vehicle.
 //
-// Geometry is in 1280x720 reference-canvas units; the mappings are pure
-// functions so they can be checked without a window.
+// Geometry is in 1280x720 reference-canvas units, kept on the window's
+// bottom edge (the steering at the left, the pedals at the right) however
+// wide or tall it is; the mappings are pure functions so they can be
+// checked without a window.
 
 #include <cstdint>
 #include <map>
@@ -31,6 +33,9 @@ struct DrivePart {
 // What the scheme shows, in drawing order. Everything sits in the bottom
 // half of the canvas, clear of the race HUD along the top.
 std::vector<DrivePart> driveLayout(int scheme);
+// The same where the window has them, in its canvas units: on the bottom
+// edge, the steering at the left, the pedals and nitro at the right.
+std::vector<DrivePart> placedLayout(const Ui& ui, int scheme);
 // The tilt indicator only shows; every other part takes the pointer.
 inline bool touchable(DriveControl c) { return c != DriveControl::TiltBar; }
 Vec2 centreOf(const UiRect& r);
@@ -103,7 +108,7 @@ public:
 private:
     struct Hold {
         DriveControl control;
-        Vec2 at;  // reference canvas
+        Vec2 at;  // canvas units
     };
     struct Pad {
         _SDL_GameController* device = nullptr;  // null when known only from its events

@@ -205,7 +205,7 @@ private:
         auto* b = o && o->activeInHierarchy() ? o->getComponent<Button>() : nullptr;
         GameObject* panel = s ? s->findByName("PauseSetting") : nullptr;
         if (!b || (panel && panel->activeInHierarchy())) return PauseState::NothingToPause;
-        const PxRect r = ui_.layout().toPx(b->rect);
+        const PxRect r = ui_.rectOf(*b);
         if (!b->interactable || ui_.widgetAt(*s, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}) != b) return PauseState::NotYet;
         b->click();
         return PauseState::Pressed;

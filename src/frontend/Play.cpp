@@ -259,7 +259,7 @@ bool ScriptedPlayer::tap(const PlayLine& line, Engine& engine, const Ui& ui, con
         GameObject* o = scene ? scene->findByName(line.arg) : nullptr;
         auto* w = o ? o->getComponent<Widget>() : nullptr;
         if (!w || !o->activeInHierarchy()) return false;
-        target = ui.layout().toPx(w->rect);
+        target = ui.rectOf(*w);
         const Vec2 centre = drawablePoint(logicalCentre(target, window), window);
         if (ui.widgetAt(*scene, centre) != w) return false;  // covered, hidden or not taking presses
     }

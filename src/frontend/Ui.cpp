@@ -13,6 +13,9 @@ namespace {
 
 constexpr Vec4 kButtonFill{0.93f, 0.5f, 0.13f, 1.f};
 constexpr Vec4 kGold{1.f, 0.85f, 0.1f, 1.f};
+constexpr Vec4 kBackdrop{0.f, 0.f, 0.02f, 0.62f};
+// A button's label keeps this much of the button clear at each side.
+constexpr float kLabelMargin = 10.f;
 
 const Canvas* canvasOf(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
@@ -25,15 +28,72 @@ Vec4 scaled(Vec4 c, float k) { return {std::min(1.f, c.r * k), std::min(1.f, c.g
 
 }  // namespace
 
+// The scale that fits the reference canvas's height (or, in a window
+// narrower than 16:9, its width); the rest of the window is more canvas.
 UiLayout UiLayout::fit(PixelSize w) {
     UiLayout l;
-    l.scale = std::min(static_cast<float>(w.w) / 1280.f, static_cast<float>(w.h) / 720.f);
-    l.ox = (static_cast<float>(w.w) - 1280.f * l.scale) * 0.5f;
-    l.oy = (static_cast<float>(w.h) - 720.f * l.scale) * 0.5f;
+    const float ww = static_cast<float>(w.w), wh = static_cast<float>(w.h);
+    l.scale = std::min(ww / kWidth, wh / kHeight);
+    if (!(l.scale > 0.f)) return UiLayout{};
+    l.width = std::max(kWidth, ww / l.scale);
+    l.height = std::max(kHeight, wh / l.scale);
     return l;
 }
 
+Anchor anchorByPlace(float at, float size, float total) {
+    if (at <= 0.5f && at + size >= total - 0.5f) return Anchor::Stretch;
+    const float middle = at + size * 0.5f;
+    return middle < total / 3.f ? Anchor::Start : middle > total * 2.f / 3.f ? Anchor::End : Anchor::Centre;
+}
+
+namespace {
+
+// One axis: the span `at`, `size` of `total` units on an axis `room` units long.
+void placeAxis(float& at, float& size, Anchor a, float total, float room) {
+    const float extra = room - total;
+    if (a == Anchor::Auto) a = anchorByPlace(at, size, total);
+    switch (a) {
+        case Anchor::Centre: at += extra * 0.5f; break;
+        case Anchor::End: at += extra; break;
+        case Anchor::Stretch: size += extra; break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+UiRect UiLayout::place(const UiRect& r, UiAnchor a) const {
+    UiRect out = r;
+    placeAxis(out.x, out.w, a.x, kWidth, width);
+    placeAxis(out.y, out.h, a.y, kHeight, height);
+    return out;
+}
+
 bool Ui::init(std::string& error) { return draw_.init(error) && text_.init(error); }
+
+// Auto follows the nearest widget above in the hierarchy that does not
+// stretch on that axis (a label with its button, a dialog's contents with
+// the dialog); with none, the rectangle's own place decides.
+UiAnchor Ui::anchorOf(const Widget& w) const {
+    UiAnchor a = w.anchor;
+    if (a.x != Anchor::Auto && a.y != Anchor::Auto) return a;
+    for (const GameObject* p = w.gameObject().parent(); p; p = p->parent()) {
+        const Widget* up = nullptr;
+        for (const auto& c : p->components())
+            if (auto* pw = dynamic_cast<const Widget*>(c.get()); pw && !dynamic_cast<const Canvas*>(pw)) {
+                up = pw;
+                break;
+            }
+        if (!up) continue;
+        const UiAnchor u = anchorOf(*up);
+        if (a.x == Anchor::Auto && u.x != Anchor::Stretch) a.x = u.x;
+        if (a.y == Anchor::Auto && u.y != Anchor::Stretch) a.y = u.y;
+        break;
+    }
+    if (a.x == Anchor::Auto) a.x = anchorByPlace(w.rect.x, w.rect.w, UiLayout::kWidth);
+    if (a.y == Anchor::Auto) a.y = anchorByPlace(w.rect.y, w.rect.h, UiLayout::kHeight);
+    return a;
+}
 
 void Ui::begin(PixelSize window) {
     window_ = window;
@@ -67,8 +127,30 @@ std::vector<Widget*> Ui::widgets(Scene& scene) const {
     return out;
 }
 
+std::ptrdiff_t Ui::topCard(const std::vector<Widget*>& list) {
+    for (auto i = static_cast<std::ptrdiff_t>(list.size()) - 1; i >= 0; --i)
+        if (auto* img = dynamic_cast<Image*>(list[static_cast<std::size_t>(i)]); img && img->sprite == kCardSprite)
+            return i;
+    return -1;
+}
+
+std::vector<Ui::Drawn> Ui::drawList(Scene& scene) const {
+    const auto list = widgets(scene);
+    const std::ptrdiff_t card = topCard(list);
+    std::vector<Drawn> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.push_back({list[i], rectOf(*list[i]), static_cast<std::ptrdiff_t>(i) == card});
+    return out;
+}
+
 void Ui::drawScene(Scene& scene, double now) {
-    for (Widget* w : widgets(scene)) drawWidget(*w, now);
+    const auto list = widgets(scene);
+    const std::ptrdiff_t card = topCard(list);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (static_cast<std::ptrdiff_t>(i) == card)
+            draw_.rect({0, 0, static_cast<float>(window_.w), static_cast<float>(window_.h)}, kBackdrop);
+        drawWidget(*list[i], now);
+    }
 }
 
 void Ui::drawWidget(Widget& w, double now) {
@@ -78,18 +160,24 @@ void Ui::drawWidget(Widget& w, double now) {
     if (auto* f = dynamic_cast<InputField*>(&w)) return drawField(*f, now);
     if (auto* img = dynamic_cast<Image*>(&w)) {
         if (drawSprite(*img, now)) return;
-        PxRect r = layout_.toPx(img->rect);
+        PxRect r = rectOf(*img);
         const bool full = img->rect.w >= 1279.f && img->rect.h >= 719.f;
-        if (full) r = {0, 0, static_cast<float>(window_.w), static_cast<float>(window_.h)};
         r.w *= std::clamp(img->fillAmount, 0.f, 1.f);
         draw_.box(r, BoxStyle{img->color, full ? 0.f : 8.f * layout_.scale, 0.f, {}, 0.f});
     }
 }
 
-// Sprites the scenes name are glyphs of the UI font: a star, and the
+// Sprites the scenes name: the modal card (a rounded panel with a shadow
+// and a thin gold edge), and glyphs of the UI font: a star, and the
 // first-run pointer, a hand that bobs to draw the eye.
 bool Ui::drawSprite(Image& img, double now) {
-    PxRect r = layout_.toPx(img.rect);
+    PxRect r = rectOf(img);
+    if (img.sprite == kCardSprite) {
+        const float k = layout_.scale;
+        draw_.box({r.x + 4.f * k, r.y + 8.f * k, r.w, r.h}, BoxStyle{{0, 0, 0, 0.35f}, 18.f * k, 0.f, {}, 0.f});
+        draw_.box(r, BoxStyle{img.color, 16.f * k, 2.f * k, {1.f, 0.85f, 0.1f, 0.45f}, 0.12f});
+        return true;
+    }
     if (img.sprite == "star") {
         text("\u2605", r, r.h * 1.1f, TextStyle{0, img.color, false, true});
         return true;
@@ -106,7 +194,7 @@ bool Ui::drawSprite(Image& img, double now) {
 }
 
 void Ui::drawButton(Button& b) {
-    PxRect r = layout_.toPx(b.rect);
+    PxRect r = rectOf(b);
     Vec4 fill = isWhite(b.color) ? Vec4{kButtonFill.r, kButtonFill.g, kButtonFill.b, b.color.a} : b.color;
     if (!b.interactable) fill = {0.34f, 0.35f, 0.4f, 0.85f * fill.a};
     else if (pressed_ == b.id() && r.contains(pointer_)) {
@@ -133,6 +221,7 @@ int Ui::longestWord(const std::string& s, int px, bool bold) {
 void Ui::text(const std::string& s, PxRect r, float pixelSize, const TextStyle& style) {
     if (s.empty() || r.w <= 0) return;
     int px = std::max(6, static_cast<int>(pixelSize + 0.5f));
+    if (style.oneLine) return drawLine(s, r, fitLine(s, px, r.w, style.bold), style);
     // Words are never broken: a word wider than the box makes the text smaller.
     while (px > 8 && longestWord(s, px, style.bold) > r.w * 0.96f) px = static_cast<int>(px * 0.9f);
     const bool multi = s.find('\n') != std::string::npos;
@@ -144,6 +233,20 @@ void Ui::text(const std::string& s, PxRect r, float pixelSize, const TextStyle& 
         wrap = multi || text_.width(s, px, style.bold) > r.w ? static_cast<int>(r.w) : 0;
         t = &text_.get(s, px, wrap, style.align, style.bold);
     }
+    putText(*t, r, px, style);
+}
+
+int Ui::fitLine(const std::string& s, int px, float width, bool bold) {
+    while (px > 8 && text_.width(s, px, bold) > width) px = std::max(8, static_cast<int>(px * 0.92f));
+    return px;
+}
+
+void Ui::drawLine(const std::string& s, PxRect r, int px, const TextStyle& style) {
+    putText(text_.get(s, px, 0, style.align, style.bold), r, px, style);
+}
+
+void Ui::putText(const TextTexture& tex, PxRect r, int px, const TextStyle& style) {
+    const TextTexture* t = &tex;
     if (!t->id) return;
     const float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
     const float x = style.align == 1 ? r.x : style.align == 2 ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
@@ -153,23 +256,42 @@ void Ui::text(const std::string& s, PxRect r, float pixelSize, const TextStyle& 
     draw_.image({std::round(x), y, w, h}, t->id, style.color);
 }
 
+const Button* Ui::buttonOf(const Text& t) {
+    const GameObject* parent = t.gameObject().parent();
+    return parent ? parent->getComponent<Button>() : nullptr;
+}
+
+Ui::LabelFit Ui::labelFit(const Text& label, const Button& button) {
+    LabelFit f;
+    const PxRect r = rectOf(label), b = rectOf(button);
+    const float margin = kLabelMargin * layout_.scale;
+    const float left = std::max(r.x, b.x + margin), right = std::min(r.x + r.w, b.x + b.w - margin);
+    f.box = {left, r.y, std::max(0.f, right - left), r.h};
+    f.nominal = std::max(6, static_cast<int>(static_cast<float>(label.fontSize) * layout_.scale + 0.5f));
+    f.natural = text_.width(label.text, f.nominal, true);
+    f.px = fitLine(label.text, f.nominal, f.box.w, true);
+    f.width = text_.width(label.text, f.px, true);
+    return f;
+}
+
 void Ui::drawText(Text& t) {
     TextStyle style{t.alignment, t.color, t.fontSize >= 30, true};
-    const GameObject* parent = t.gameObject().parent();
-    if (auto* b = parent ? parent->getComponent<Button>() : nullptr) {
+    if (const Button* b = buttonOf(t)) {
+        // A label: one line, bold, inside the button's margin.
         style.bold = true;
+        style.oneLine = true;
         if (!b->interactable) style.color.a *= 0.55f;
-        if (pressed_ == b->id() && layout_.toPx(b->rect).contains(pointer_)) {
-            PxRect r = layout_.toPx(t.rect);
-            r.y += 2.f * layout_.scale;
-            return text(t.text, r, t.fontSize * layout_.scale, style);
-        }
+        if (t.text.empty()) return;
+        const LabelFit f = labelFit(t, *b);
+        PxRect r = f.box;
+        if (pressed_ == b->id() && rectOf(*b).contains(pointer_)) r.y += 2.f * layout_.scale;
+        return drawLine(t.text, r, f.px, style);
     }
-    text(t.text, layout_.toPx(t.rect), static_cast<float>(t.fontSize) * layout_.scale, style);
+    text(t.text, rectOf(t), static_cast<float>(t.fontSize) * layout_.scale, style);
 }
 
 void Ui::drawSlider(Slider& s) {
-    const PxRect r = layout_.toPx(s.rect);
+    const PxRect r = rectOf(s);
     const float span = s.maxValue - s.minValue;
     const float f = span > 0 ? std::clamp((s.value() - s.minValue) / span, 0.f, 1.f) : 0.f;
     const float th = r.h * 0.3f, ty = r.y + (r.h - th) * 0.5f;
@@ -181,7 +303,7 @@ void Ui::drawSlider(Slider& s) {
 }
 
 void Ui::drawField(InputField& f, double now) {
-    const PxRect r = layout_.toPx(f.rect);
+    const PxRect r = rectOf(f);
     const bool focused = focus_ == f.id();
     draw_.box(r, BoxStyle{{0.96f, 0.96f, 0.94f, f.interactable ? 1.f : 0.6f}, 8.f * layout_.scale,
                           (focused ? 3.f : 1.5f) * layout_.scale, focused ? kGold : Vec4{0.4f, 0.4f, 0.45f, 1}, 0.f});

@@ -1,6 +1,6 @@
 // Pointer and typing for the scene's widgets: the top-most widget under
 // the pointer takes it; a visible panel stops the pointer reaching what
-// lies under it.
+// lies under it, and the top-most modal card stops it everywhere below.
 
 #include <SDL.h>
 
@@ -11,15 +11,31 @@
 
 namespace dl::fe {
 
+namespace {
+
+// An image on a button or inside it is the button's own look (a star, a
+// mark): a press there is for the button.
+bool partOfButton(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->getComponent<Button>()) return true;
+    return false;
+}
+
+}  // namespace
+
 Widget* Ui::hit(Scene& scene, Vec2 px) const {
     const auto list = widgets(scene);
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        Widget* w = *it;
-        if (!layout_.toPx(w->rect).contains(px)) continue;
+    const std::ptrdiff_t card = topCard(list);
+    for (auto i = static_cast<std::ptrdiff_t>(list.size()) - 1; i >= 0; --i) {
+        // The top-most card and its backdrop stop the pointer here.
+        if (i == card) return nullptr;
+        Widget* w = list[static_cast<std::size_t>(i)];
+        if (!rectOf(*w).contains(px)) continue;
         if (auto* b = dynamic_cast<Button*>(w)) return b->interactable ? w : nullptr;
         if (auto* s = dynamic_cast<Slider*>(w)) return s->interactable ? w : nullptr;
         if (auto* f = dynamic_cast<InputField*>(w)) return f->interactable ? w : nullptr;
-        if (auto* img = dynamic_cast<Image*>(w); img && img->color.a > 0.05f) return nullptr;
+        if (auto* img = dynamic_cast<Image*>(w); img && img->color.a > 0.05f && !partOfButton(img->gameObject()))
+            return nullptr;
     }
     return nullptr;
 }
@@ -48,11 +64,11 @@ void Ui::pointerUp(Scene& scene, Vec2 px) {
     const ComponentId was = pressed_;
     pressed_ = 0;
     auto* b = dynamic_cast<Button*>(scene.component(was));
-    if (b && layout_.toPx(b->rect).contains(px) && hit(scene, px) == b) b->click();
+    if (b && rectOf(*b).contains(px) && hit(scene, px) == b) b->click();
 }
 
 void Ui::dragSlider(Slider& s, Vec2 px) {
-    const PxRect r = layout_.toPx(s.rect);
+    const PxRect r = rectOf(s);
     const float f = r.w > 0 ? std::clamp((px.x - r.x) / r.w, 0.f, 1.f) : 0.f;
     s.setValue(s.minValue + f * (s.maxValue - s.minValue));
 }

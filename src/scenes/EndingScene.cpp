@@ -41,20 +41,33 @@ void podium(Scene& s) {
 }
 
 GameObject* banner(Scene& s, const char* name, GameObject* parent, const char* words, Vec4 colour) {
-    GameObject* panel = kit::panel(s, name, parent, {390, 24, 500, 80}, menu::kPanel, false);
+    GameObject* panel = kit::panel(s, name, parent, {390, 24, 500, 80}, menu::kDialog, false);
     kit::text(s, std::string(name) + "Label", panel, {390, 24, 500, 80}, words, 56)->color = colour;
     return panel;
 }
 
 void buildButtons(Scene& s, endScreen& end, playerStatistics& stats, GameObject* main) {
-    stats.DoubleCoinsBtn = &kit::button(s, "DoubleCoinsBtn", main, {720, 476, 490, 64},
-                                        "Double your coins: watch an ad", &stats, "DoubleCoins")
+    stats.DoubleCoinsBtn = &menu::labelSize(kit::button(s, "DoubleCoinsBtn", main, {720, 476, 490, 64},
+                                                        "Double your coins: watch an ad", &stats, "DoubleCoins"),
+                                            26)
                                 ->gameObject();
-    kit::button(s, "SkipBtn", main, {60, 620, 250, 64}, "Skip level: 2500", &end, "SkipBtn");
-    kit::button(s, "RestartBtn", main, {330, 620, 210, 64}, "Restart", &end, "RestartBtn");
-    kit::button(s, "MenuBtn", main, {560, 620, 210, 64}, "Menu", &end, "MenuBtn");
-    kit::button(s, "BannerBtn", main, {830, 620, 190, 64}, "Show banner", &end, "ShowBannerbtn");
-    kit::button(s, "RemoveBannerBtn", main, {1040, 620, 190, 64}, "Remove banner", &end, "RemoveBannerbtn");
+    menu::anchorAll(stats.DoubleCoinsBtn, Anchor::End, Anchor::Centre);
+    // The ways on: one row, kept together in the middle.
+    const struct {
+        const char* name;
+        UiRect r;
+        const char* label;
+        const char* method;
+    } row[] = {
+        {"SkipBtn", {60, 620, 262, 64}, "Skip level: 2500", "SkipBtn"},
+        {"RestartBtn", {337, 620, 180, 64}, "Restart", "RestartBtn"},
+        {"MenuBtn", {532, 620, 180, 64}, "Menu", "MenuBtn"},
+        {"BannerBtn", {727, 620, 222, 64}, "Show banner", "ShowBannerbtn"},
+        {"RemoveBannerBtn", {964, 620, 256, 64}, "Remove banner", "RemoveBannerbtn"},
+    };
+    for (const auto& b : row)
+        menu::anchorAll(&menu::labelSize(kit::button(s, b.name, main, b.r, b.label, &end, b.method), 26)->gameObject(),
+                        Anchor::Centre, Anchor::End);
 }
 
 // Drawn last, above everything; the end screen shows and hides it.
@@ -79,9 +92,17 @@ void buildEndingScene(Scene& s) {
     GameObject* ui = &kit::canvas(s, "EndingCanvas")->gameObject();
     end->winpanel = banner(s, "winpanel", ui, "You Win!", menu::kGold);
     end->losepanel = banner(s, "losepanel", ui, "You Lose!", menu::kOff);
-    end->MainPanel = kit::panel(s, "MainPanel", ui, {40, 110, 1200, 596}, menu::kPanel, false);
+    // Opaque: the podium behind would show through as stray shapes.
+    end->MainPanel = kit::panel(s, "MainPanel", ui, {40, 110, 1200, 596}, menu::kDialog, false);
+    // Over the whole window under the banner: the table at the left, the
+    // score at the right, the buttons along the bottom.
+    kit::anchor(end->MainPanel, Anchor::Stretch, Anchor::Stretch);
     ending::buildResultsTable(s, *stats, end->MainPanel);
+    const std::size_t tableEnd = end->MainPanel->children().size();
+    for (GameObject* o : end->MainPanel->children()) menu::anchorAll(o, Anchor::Start, Anchor::Centre);
     ending::buildScore(s, *stats, end->MainPanel);
+    const auto& parts = end->MainPanel->children();
+    for (std::size_t i = tableEnd; i < parts.size(); ++i) menu::anchorAll(parts[i], Anchor::End, Anchor::Centre);
     buildButtons(s, *end, *stats, end->MainPanel);
     end->QuitSetting = menu::quitDialog(s, "QuitSetting", ui, *rate);
     end->Loading = loadingOverlay(s);

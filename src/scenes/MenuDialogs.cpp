@@ -39,7 +39,7 @@ void buildStars(Scene& s, RateUs& rate, GameObject* panel) {
 
 void buildRatePanel(MenuParts& p) {
     Scene& s = p.s;
-    GameObject* panel = kit::panel(s, "RatePanel", p.ui, {340, 100, 600, 520}, kDialog, false);
+    GameObject* panel = kit::card(s, "RatePanel", p.ui, {340, 96, 600, 528}, kDialog, false);
     kit::text(s, "RateTitle", panel, {340, 112, 600, 50}, "Enjoying Dustline?", 36);
     buildStars(s, p.rate, panel);
     caption(s, "ReviewCaption", panel, {380, 284, 520, 32}, "Tell us what you think (optional)", 22);
@@ -48,15 +48,15 @@ void buildRatePanel(MenuParts& p) {
     review->characterLimit = 200;
     review->onEndEdit = Binding{&p.rate, "InputFields", std::nullopt};
     p.rate.ReviewField = review;
-    Button* submit = kit::button(s, "SubmitBtn", panel, {380, 460, 250, 60}, "Submit", &p.rate, "SubmitBtn");
+    Button* submit = kit::button(s, "SubmitBtn", panel, {370, 460, 220, 60}, "Submit", &p.rate, "SubmitBtn");
     submit->setActiveOnClick = {{panel, false}};
-    kit::button(s, "RateStoreBtn", panel, {650, 460, 250, 60}, "Rate on the store", &p.rate, "rateus");
+    kit::button(s, "RateStoreBtn", panel, {600, 460, 310, 60}, "Rate on the store", &p.rate, "rateus");
     Button* close = kit::button(s, "RateCloseBtn", panel, {490, 540, 300, 56}, "Not now", nullptr, "");
     close->setActiveOnClick = {{panel, false}};
 }
 
 GameObject* quitDialog(Scene& s, std::string name, GameObject* parent, RateUs& rate) {
-    GameObject* panel = kit::panel(s, std::move(name), parent, {390, 220, 500, 280}, kDialog, false);
+    GameObject* panel = kit::card(s, std::move(name), parent, {390, 220, 500, 280}, kDialog, false);
     kit::text(s, "QuitTitle", panel, {390, 240, 500, 60}, "Leaving already?", 36);
     kit::text(s, "QuitQuestion", panel, {390, 300, 500, 60}, "Do you want to quit the game?", 24);
     kit::button(s, "QuitYesBtn", panel, {420, 400, 200, 70}, "Yes", &rate, "QuitBtn");
@@ -97,11 +97,11 @@ void buildConsentPopups(MenuParts& p) {
     GameObject* canvas = &kit::canvas(s, "ConsentCanvas", 10)->gameObject();
     for (const Consent& c : kConsents) {
         const std::string prefix = c.prefix;
-        GameObject* popup = kit::panel(s, c.popup, canvas, {290, 150, 700, 420}, kDialog, false);
-        kit::text(s, prefix + "Title", popup, {310, 170, 660, 56}, c.title, 36);
-        kit::text(s, prefix + "Question", popup, {330, 236, 620, 170}, c.question, 26);
-        kit::button(s, prefix + "YesBtn", popup, {330, 460, 290, 80}, "Yes", &p.ads, c.yes);
-        kit::button(s, prefix + "NoBtn", popup, {660, 460, 290, 80}, "No", &p.ads, c.no);
+        GameObject* popup = kit::card(s, c.popup, canvas, kCardRect, kDialog, false);
+        kit::text(s, prefix + "Title", popup, {240, 130, 800, 60}, c.title, 40);
+        kit::text(s, prefix + "Question", popup, {290, 230, 700, 200}, c.question, 28);
+        kit::button(s, prefix + "YesBtn", popup, {310, 520, 300, 84}, "Yes", &p.ads, c.yes);
+        kit::button(s, prefix + "NoBtn", popup, {670, 520, 300, 84}, "No", &p.ads, c.no);
         p.ads.*c.adsField = popup;
         p.menu.*c.menuField = popup;
     }

@@ -109,7 +109,11 @@ void buildGarage(MenuParts& p, GameObject* mainPanel) {
     // The paging buttons stand either side of the bike on show, clear of it.
     kit::button(s, "PreviousQuadBtn", garage, {424, 340, 64, 64}, "<", &m, "PreviousQuad");
     kit::button(s, "NextQuadBtn", garage, {868, 340, 64, 64}, ">", &m, "NextQuad");
-    for (int i = 0; i < kBikes; ++i) m.QuadSpecs.push_back(figuresPanel(s, garage, i));
+    // The figures keep to the right edge of a wide window.
+    for (int i = 0; i < kBikes; ++i) {
+        m.QuadSpecs.push_back(figuresPanel(s, garage, i));
+        kit::anchor(m.QuadSpecs.back(), Anchor::End, Anchor::Auto);
+    }
 
     // Select and buy share a place: the garage shows one of them.
     m.SelectBtn = &kit::button(s, "SelectBtn", garage, {460, 600, 400, 76}, "Select", &m, "SelectBrn")->gameObject();

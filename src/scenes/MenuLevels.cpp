@@ -89,7 +89,8 @@ void buildLevelInfo(Scene& s, LevelScreen& ls, MenuScreen& m, GameObject* panel)
 // The controller sits on the panel: it sets the panel up when it first opens.
 void buildLevelSelect(MenuParts& p) {
     Scene& s = p.s;
-    GameObject* panel = kit::panel(s, "LevelScr", p.ui, {0, 64, 1280, 656}, kPanel, false);
+    // Opaque: the garage's bike behind would show through the grid.
+    GameObject* panel = kit::panel(s, "LevelScr", p.ui, {0, 64, 1280, 656}, kDialog, false);
     p.menu.LevelScr = panel;
     auto* ls = panel->addComponent<LevelScreen>();
     ls->CoinsTxt = p.menu.CoinsTxt;
@@ -99,8 +100,12 @@ void buildLevelSelect(MenuParts& p) {
     buildLevelBar(s, *ls, panel);
     buildLevelGrid(s, *ls, panel);
     p.menu.level1hand = pointer(s, "level1hand", panel, {112, 186, 48, 48});
-    buildLevelInfo(s, *ls, p.menu, panel);
     kit::button(s, "LevelBackBtn", panel, {40, 600, 200, 60}, "Back", nullptr, "");
+    // The panel fills the window; the title, the bar and the grid keep
+    // together at the left edge, the chosen level's panel at the right.
+    kit::anchor(panel, Anchor::Stretch, Anchor::Stretch);
+    for (GameObject* o : panel->children()) anchorAll(o, Anchor::Start, Anchor::Centre);
+    buildLevelInfo(s, *ls, p.menu, panel);
 }
 
 }  // namespace dl::menu

@@ -27,6 +27,10 @@ inline constexpr Vec4 kGold{1.f, 0.85f, 0.1f, 1.f};
 inline constexpr Vec4 kOn{0.3f, 0.85f, 0.35f, 1.f};
 inline constexpr Vec4 kOff{0.9f, 0.3f, 0.25f, 1.f};
 inline constexpr Vec4 kDim{0.18f, 0.19f, 0.23f, 1.f};
+// The first start's settings, language and consent cards, and the ad
+// console opened from the settings, share this place: the top one hides
+// the others whole.
+inline constexpr UiRect kCardRect{200, 76, 880, 628};
 
 // The components of the scene, made first so that every panel can bind to them.
 struct MenuParts {
@@ -43,6 +47,10 @@ struct MenuParts {
 Text* caption(Scene& s, std::string name, GameObject* parent, UiRect r, std::string content, int fontSize = 26);
 // A small image marking a choice or pointing the way, coloured `colour`.
 GameObject* marker(Scene& s, std::string name, GameObject* parent, UiRect r, Vec4 colour, bool active = true);
+// Sets the font size of a button's label; returns the button.
+Button* labelSize(Button* b, int fontSize);
+// Sets the anchor of `o` and everything under it (a block that keeps together).
+void anchorAll(GameObject* o, Anchor x, Anchor y);
 // The first-start pointer graphic.
 GameObject* pointer(Scene& s, std::string name, GameObject* parent, UiRect r);
 

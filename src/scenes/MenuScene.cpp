@@ -27,6 +27,16 @@ GameObject* marker(Scene& s, std::string name, GameObject* parent, UiRect r, Vec
     return kit::panel(s, std::move(name), parent, r, colour, active);
 }
 
+Button* labelSize(Button* b, int fontSize) {
+    if (GameObject* label = b->gameObject().findChild("Label")) label->getComponent<Text>()->fontSize = fontSize;
+    return b;
+}
+
+void anchorAll(GameObject* o, Anchor x, Anchor y) {
+    kit::anchor(o, x, y);
+    for (GameObject* child : o->children()) anchorAll(child, x, y);
+}
+
 GameObject* pointer(Scene& s, std::string name, GameObject* parent, UiRect r) {
     GameObject* hand = marker(s, std::move(name), parent, r, {1.f, 1.f, 1.f, 1.f});
     hand->getComponent<Image>()->sprite = "hand";
@@ -37,12 +47,13 @@ namespace {
 
 // The coin balance stays on screen above every panel.
 void buildTopBar(MenuParts& p) {
-    GameObject* bar = kit::panel(p.s, "TopBar", p.ui, {930, 8, 342, 52}, kPanel);
-    marker(p.s, "CoinsIcon", bar, {942, 16, 36, 36}, kGold);
-    Text* coins = caption(p.s, "CoinsTxt", bar, {986, 14, 150, 40}, "0", 30);
+    GameObject* bar = kit::panel(p.s, "TopBar", p.ui, {890, 8, 382, 52}, kPanel);
+    marker(p.s, "CoinsIcon", bar, {902, 16, 36, 36}, kGold);
+    Text* coins = caption(p.s, "CoinsTxt", bar, {946, 14, 130, 40}, "0", 30);
     p.menu.CoinsTxt = coins;
     p.admob.coinstxt = coins;
-    kit::button(p.s, "FreeCoinsBtn", bar, {1140, 12, 126, 44}, "+1000 free", &p.admob, "LudraAdmobCoinsAds");
+    labelSize(kit::button(p.s, "FreeCoinsBtn", bar, {1080, 12, 186, 44}, "+1000 free", &p.admob, "LudraAdmobCoinsAds"),
+              22);
 }
 
 void buildMainPanel(MenuParts& p) {
@@ -55,14 +66,15 @@ void buildMainPanel(MenuParts& p) {
     p.menu.playerNameSet = caption(s, "playerNameSet", panel, {150, 206, 250, 36}, "");
 
     // Opening the level select shows an interstitial and drops the banner.
-    kit::button(s, "PlayBtn", panel, {40, 256, 320, 80}, "Play", &p.admob, "LudraAdmobLevels");
-    p.menu.hand2 = pointer(s, "hand2", panel, {370, 268, 56, 56});
-    kit::button(s, "SettingsBtn", panel, {40, 352, 320, 64}, "Settings", nullptr, "");
-    kit::button(s, "RateUsBtn", panel, {40, 432, 155, 56}, "Rate us", nullptr, "");
-    kit::button(s, "ShareBtn", panel, {205, 432, 155, 56}, "Share", &p.share, "OnAndroidTextSharingClick");
-    kit::button(s, "MoreBtn", panel, {40, 504, 155, 56}, "More games", &p.admob, "LudraAdmobAds");
-    kit::button(s, "StoreBtn", panel, {205, 504, 155, 56}, "Store page", &p.share, "RateUs");
-    kit::button(s, "QuitBtn", panel, {40, 576, 320, 64}, "Quit", nullptr, "");
+    kit::button(s, "PlayBtn", panel, {40, 256, 360, 80}, "Play", &p.admob, "LudraAdmobLevels");
+    p.menu.hand2 = pointer(s, "hand2", panel, {406, 268, 56, 56});
+    kit::button(s, "SettingsBtn", panel, {40, 352, 360, 64}, "Settings", nullptr, "");
+    // The paired buttons share a row, their labels a smaller size.
+    labelSize(kit::button(s, "RateUsBtn", panel, {40, 432, 175, 56}, "Rate us", nullptr, ""), 22);
+    labelSize(kit::button(s, "ShareBtn", panel, {225, 432, 175, 56}, "Share", &p.share, "OnAndroidTextSharingClick"), 22);
+    labelSize(kit::button(s, "MoreBtn", panel, {40, 504, 175, 56}, "More games", &p.admob, "LudraAdmobAds"), 22);
+    labelSize(kit::button(s, "StoreBtn", panel, {225, 504, 175, 56}, "Store page", &p.share, "RateUs"), 22);
+    kit::button(s, "QuitBtn", panel, {40, 576, 360, 64}, "Quit", nullptr, "");
     buildGarage(p, panel);
 }
 

@@ -73,28 +73,29 @@ void buildControls(MenuParts& p, GameObject* panel) {
     Scene& s = p.s;
     caption(s, "ControlsCaption", panel, {240, 362, 600, 32}, "Driving controls", 24);
     for (int i = 0; i < 4; ++i) {
-        const float x = 240.f + 185.f * static_cast<float>(i);
-        Button* b = kit::button(s, "Control" + std::to_string(i) + "Btn", panel, {x, 400, 170, 60}, kSchemes[i],
+        const float x = 240.f + 205.f * static_cast<float>(i);
+        Button* b = kit::button(s, "Control" + std::to_string(i) + "Btn", panel, {x, 400, 192, 60}, kSchemes[i],
                                 &p.menu, "ControlerNumber", i);
         p.menu.ContBtnON.push_back(
-            marker(s, "ContBtnON" + std::to_string(i), &b->gameObject(), {x + 144, 404, 22, 22}, kOn, false));
+            marker(s, "ContBtnON" + std::to_string(i), &b->gameObject(), {x + 168, 406, 18, 18}, kOn, false));
     }
 }
 
 void buildLinks(MenuParts& p, GameObject* panel) {
     Scene& s = p.s;
-    kit::button(s, "LanguageBtn", panel, {240, 484, 230, 56}, "Language", nullptr, "");
-    kit::button(s, "PrivacyBtn", panel, {490, 484, 230, 56}, "Privacy policy", &p.rate, "Privacypolicy");
-    kit::button(s, "AdConsoleBtn", panel, {740, 484, 230, 56}, "Ad console", nullptr, "");
-    kit::button(s, "BannerBtn", panel, {240, 554, 230, 56}, "Show banner", &p.admob, "ShowBannerbtn");
-    kit::button(s, "RemoveBannerBtn", panel, {490, 554, 230, 56}, "Remove banner", &p.admob, "RemoveBannerbtn");
+    labelSize(kit::button(s, "LanguageBtn", panel, {240, 484, 262, 56}, "Language", nullptr, ""), 26);
+    labelSize(kit::button(s, "PrivacyBtn", panel, {515, 484, 262, 56}, "Privacy policy", &p.rate, "Privacypolicy"), 26);
+    labelSize(kit::button(s, "AdConsoleBtn", panel, {790, 484, 262, 56}, "Ad console", nullptr, ""), 26);
+    labelSize(kit::button(s, "BannerBtn", panel, {240, 554, 262, 56}, "Show banner", &p.admob, "ShowBannerbtn"), 26);
+    labelSize(kit::button(s, "RemoveBannerBtn", panel, {515, 554, 262, 56}, "Remove banner", &p.admob, "RemoveBannerbtn"),
+              26);
 }
 
 }  // namespace
 
 void buildSettings(MenuParts& p) {
     Scene& s = p.s;
-    GameObject* panel = kit::panel(s, "SettingScr", p.ui, {200, 76, 880, 628}, kPanel, false);
+    GameObject* panel = kit::card(s, "SettingScr", p.ui, kCardRect, kDialog, false);
     p.menu.SettingScr = panel;
     kit::text(s, "SettingsTitle", panel, {200, 88, 880, 52}, "Settings", 40);
     buildToggles(p, panel);
@@ -108,31 +109,31 @@ void buildSettings(MenuParts& p) {
 
 void buildLanguagePanel(MenuParts& p) {
     Scene& s = p.s;
-    GameObject* panel = kit::panel(s, "LanguageScr", p.ui, {340, 110, 600, 500}, kDialog, false);
+    GameObject* panel = kit::card(s, "LanguageScr", p.ui, kCardRect, kDialog, false);
     p.menu.LanguageScr = panel;
     auto* languagePanel = panel->addComponent<LanguagePanel>();
-    kit::text(s, "LanguageTitle", panel, {340, 122, 600, 50}, "Language", 40);
-    languagePanel->LanguageTxt = kit::text(s, "LanguageTxt", panel, {340, 176, 600, 40}, "", 28);
+    kit::text(s, "LanguageTitle", panel, {340, 132, 600, 50}, "Language", 40);
+    languagePanel->LanguageTxt = kit::text(s, "LanguageTxt", panel, {340, 188, 600, 40}, "", 28);
     const auto all = languages();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const int n = static_cast<int>(i);
-        const float y = 230.f + 66.f * static_cast<float>(n);
+        const float y = 250.f + 66.f * static_cast<float>(n);
         Button* b = kit::button(s, "Language" + std::to_string(n) + "Btn", panel, {440, y, 400, 56},
                                 std::string(all[i].name), languagePanel, "SetLanguage", n);
         languagePanel->LanguageON.push_back(
             marker(s, "LanguageON" + std::to_string(n), &b->gameObject(), {800, y + 17, 22, 22}, kOn, false));
     }
-    p.menu.handLang = pointer(s, "handLang", panel, {850, 230, 56, 56});
-    Button* close = kit::button(s, "LanguageCloseBtn", panel, {490, 524, 300, 60}, "Close", nullptr, "");
+    p.menu.handLang = pointer(s, "handLang", panel, {850, 250, 56, 56});
+    Button* close = kit::button(s, "LanguageCloseBtn", panel, {490, 580, 300, 64}, "Close", nullptr, "");
     close->setActiveOnClick = {{panel, false}};
 }
 
 void buildAdConsole(MenuParts& p) {
     Scene& s = p.s;
-    GameObject* panel = kit::panel(s, "AdConsole", p.ui, {300, 100, 680, 520}, kDialog, false);
-    kit::text(s, "AdConsoleTitle", panel, {300, 112, 680, 48}, "Ad test console", 36);
-    p.ads.ConsoleText = kit::text(s, "ConsoleText", panel, {320, 166, 640, 70}, "", 22);
-    p.ads.Coinstext = kit::text(s, "Coinstext", panel, {320, 240, 640, 40}, "Coins: 0", 26);
+    GameObject* panel = kit::card(s, "AdConsole", p.ui, kCardRect, kDialog, false);
+    kit::text(s, "AdConsoleTitle", panel, {300, 124, 680, 48}, "Ad test console", 36);
+    p.ads.ConsoleText = kit::text(s, "ConsoleText", panel, {320, 186, 640, 70}, "", 22);
+    p.ads.Coinstext = kit::text(s, "Coinstext", panel, {320, 268, 640, 40}, "Coins: 0", 26);
     struct Row {
         const char* name;
         const char* label;
@@ -147,11 +148,11 @@ void buildAdConsole(MenuParts& p) {
     };
     int k = 0;
     for (const Row& row : rows) {
-        const UiRect r{330.f + 320.f * static_cast<float>(k % 2), 296.f + 72.f * static_cast<float>(k / 2), 300, 60};
+        const UiRect r{330.f + 320.f * static_cast<float>(k % 2), 340.f + 84.f * static_cast<float>(k / 2), 300, 64};
         kit::button(s, row.name, panel, r, row.label, &p.ads, row.method);
         ++k;
     }
-    Button* close = kit::button(s, "AdConsoleCloseBtn", panel, {650, 440, 300, 60}, "Close", nullptr, "");
+    Button* close = kit::button(s, "AdConsoleCloseBtn", panel, {650, 508, 300, 64}, "Close", nullptr, "");
     close->setActiveOnClick = {{panel, false}};
 }
 

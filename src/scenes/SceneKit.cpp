@@ -24,6 +24,16 @@ GameObject* panel(Scene& s, std::string name, GameObject* parent, UiRect r, Vec4
     return o;
 }
 
+GameObject* card(Scene& s, std::string name, GameObject* parent, UiRect r, Vec4 colour, bool active) {
+    GameObject* o = panel(s, std::move(name), parent, r, colour, active);
+    o->getComponent<Image>()->sprite = kCardSprite;
+    return o;
+}
+
+void anchor(GameObject* o, Anchor x, Anchor y) {
+    if (auto* w = o ? o->getComponent<Widget>() : nullptr) w->anchor = {x, y};
+}
+
 Text* text(Scene& s, std::string name, GameObject* parent, UiRect r, std::string content, int fontSize) {
     auto* t = object(s, std::move(name), parent)->addComponent<Text>();
     t->rect = r;

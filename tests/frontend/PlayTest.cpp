@@ -86,6 +86,20 @@ TEST(PlayTest, APersonFinishesTheFirstRoundWithTheMouseAndTheArrowKeys) {
     EXPECT_EQ(shot.width, 960);
 }
 
+// Taps land on the buttons where a wide and a nearly square window draw
+// them: the first start's cards, the garage's paging and the level select
+// at its right edge.
+TEST(PlayTest, TapsFindTheButtonsInEveryWindowShape) {
+    const std::string script =
+        "tap COPPANoBtn\ntap GDPRNoBtn\ntap CCPANoBtn\ntap LanguageCloseBtn\ntap SettingsBackBtn\n"
+        "tap NextQuadBtn\nshown BuyBtn\ntap PlayBtn\ntap CloseAd\ntap Level1\ntap StartBtn\nuntil Race\n";
+    for (const char* size : {"2400x1080", "1024x768"}) {
+        SCOPED_TRACE(size);
+        const Played r = play(std::string("shapes-") + size, script, std::string("--size ") + size);
+        EXPECT_EQ(r.exit, 0) << r.out << r.err;
+    }
+}
+
 // A press reaches what a person's would: not a button under a dialog, and
 // a wait that runs out ends the run with the line and what was missing.
 TEST(PlayTest, ATapOnACoveredButtonWaitsAndFailsNamingIt) {

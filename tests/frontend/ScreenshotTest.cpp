@@ -90,6 +90,7 @@ std::size_t colours(const RgbaImage& img) {
 struct Case {
     const char* name;
     const char* args;
+    int width = 1280, height = 720;
 };
 
 // The case's name, in the test's name and in failure messages.
@@ -100,8 +101,8 @@ class ScreenshotTest : public ::testing::TestWithParam<Case> {};
 TEST_P(ScreenshotTest, TheSceneDrawsAFullPicture) {
     const Shot s = take(GetParam().name, GetParam().args);
     ASSERT_TRUE(s.error.empty()) << s.error;
-    EXPECT_EQ(s.image.width, 1280);
-    EXPECT_EQ(s.image.height, 720);
+    EXPECT_EQ(s.image.width, GetParam().width);
+    EXPECT_EQ(s.image.height, GetParam().height);
     EXPECT_GT(colours(s.image), 40u) << GetParam().name << " looks blank";
     const double b = brightness(s.image, 0.0, 1.0);
     EXPECT_GT(b, 8.0);
@@ -120,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"race", "--scene Race --level 1 --autoplay --click InstructionOkBtn --after 8"},
                       Case{"ending", "--scene Ending --after 3"},
                       Case{"interstitial", "--after 4.5 " DL_FIRST_START
-                                           "--click SettingsBtn --click AdConsoleBtn --click ConsoleInterstitialBtn"}),
+                                           "--click SettingsBtn --click AdConsoleBtn --click ConsoleInterstitialBtn"},
+                      // Other window shapes (the layout test checks where everything lies).
+                      Case{"garage20x9", "--size 2400x1080 --after 3.5 " DL_FIRST_START "--click NextQuadBtn", 2400, 1080},
+                      Case{"race4x3", "--size 1024x768 --scene Race --level 1 --click InstructionOkBtn --after 5", 1024,
+                           768}),
     ::testing::PrintToStringParamName());
 #undef DL_FIRST_START
 

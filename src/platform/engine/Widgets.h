@@ -1,9 +1,11 @@
 #pragma once
 // UI widgets, as components. Each sits at a rectangle of the 1280x720
 // reference canvas (x, y from the top left, width, height); the front end
-// scales it to the window. Buttons, sliders and input fields call an
-// operation of a component by name, as a scene binds them.
+// scales it to the window and, where the window is wider or taller than
+// 16:9, keeps it at the edge its anchor names. Buttons, sliders and input
+// fields call an operation of a component by name, as a scene binds them.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +17,17 @@ namespace dl {
 
 struct UiRect {
     float x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where a widget goes, along one axis, when the window has more room than
+// the reference canvas: Start (left, top), Centre, End (right, bottom)
+// keep its size and distance to that place; Stretch keeps both margins.
+// Auto: a child of a widget that does not stretch moves with it; any other
+// widget takes the place its rectangle has on the reference canvas (the
+// left, middle or right third; the full width stretches).
+enum class Anchor : std::uint8_t { Auto, Start, Centre, End, Stretch };
+struct UiAnchor {
+    Anchor x = Anchor::Auto, y = Anchor::Auto;
 };
 
 // An operation of a component, bound in the scene: `target.method(arg)`.
@@ -31,6 +44,7 @@ struct Binding {
 class Widget : public Component {
 public:
     UiRect rect;
+    UiAnchor anchor;
     Vec4 color{1.f};
     void fields(Fields& f) override;
 };
