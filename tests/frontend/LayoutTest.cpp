@@ -192,9 +192,11 @@ TEST_F(LayoutTest, EveryScreenFitsEveryLandscapeWindowWithNoControlOnAnother) {
             const PxRect window{0, 0, static_cast<float>(size.w), static_cast<float>(size.h)};
             const auto list = layOut(g.scene(), size);
             ASSERT_FALSE(list.empty());
-            for (const Ui::Drawn& d : list)
-                if (visible(*d.widget))
+            for (const Ui::Drawn& d : list) {
+                if (visible(*d.widget)) {
                     EXPECT_TRUE(inside(d.rect, window)) << d.widget->gameObject().name() << " at " << describe(d.rect);
+                }
+            }
             const auto controls = reachable(list, ui_, g.scene());
             // A press at a control's middle reaches it: input goes through
             // the placement the drawing uses.
@@ -207,7 +209,9 @@ TEST_F(LayoutTest, EveryScreenFitsEveryLandscapeWindowWithNoControlOnAnother) {
                     continue;
                 }
                 auto* b = dynamic_cast<const Button*>(c.widget);
-                if (!b || b->interactable) EXPECT_EQ(ui_.widgetAt(g.scene(), mid), c.widget) << c.name;
+                if (!b || b->interactable) {
+                    EXPECT_EQ(ui_.widgetAt(g.scene(), mid), c.widget) << c.name;
+                }
             }
             ui_.end();
             for (std::size_t i = 0; i < controls.size(); ++i)
@@ -294,11 +298,13 @@ TEST_F(LayoutTest, TheFirstStartsPanelsAreAStackOfCardsOnlyTheTopOneReadable) {
                 auto* img = dynamic_cast<const Image*>(it->widget);
                 if (!img || img->sprite != kCardSprite) continue;
                 // A lower card: it and all it holds lie under the top card.
-                for (auto in = it; in != top; ++in)
-                    if (within(in->widget->gameObject(), img->gameObject()) && visible(*in->widget))
+                for (auto in = it; in != top; ++in) {
+                    if (within(in->widget->gameObject(), img->gameObject()) && visible(*in->widget)) {
                         EXPECT_TRUE(inside(in->rect, top->rect))
                             << in->widget->gameObject().name() << " of " << img->gameObject().name() << " shows at "
                             << describe(in->rect);
+                    }
+                }
             }
             for (auto it = top + 1; it != list.end(); ++it)
                 if (dynamic_cast<const Text*>(it->widget))
