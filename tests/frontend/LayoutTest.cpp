@@ -306,10 +306,12 @@ TEST_F(LayoutTest, TheFirstStartsPanelsAreAStackOfCardsOnlyTheTopOneReadable) {
                     }
                 }
             }
-            for (auto it = top + 1; it != list.end(); ++it)
-                if (dynamic_cast<const Text*>(it->widget))
+            for (auto it = top + 1; it != list.end(); ++it) {
+                if (dynamic_cast<const Text*>(it->widget)) {
                     EXPECT_TRUE(within(it->widget->gameObject(), card))
                         << it->widget->gameObject().name() << " is drawn over the top card";
+                }
+            }
             // The coin bar's button lies outside the card, under the backdrop.
             ui_.begin(size);
             const PxRect coins = ui_.rectOf(*g.scene().findByName("FreeCoinsBtn")->getComponent<Widget>());
