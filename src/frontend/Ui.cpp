@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "race/TrackMap.h"
 
 namespace dl::fe {
 
@@ -76,6 +77,7 @@ void Ui::drawWidget(Widget& w, double now) {
     if (auto* t = dynamic_cast<Text*>(&w)) return drawText(*t);
     if (auto* s = dynamic_cast<Slider*>(&w)) return drawSlider(*s);
     if (auto* f = dynamic_cast<InputField*>(&w)) return drawField(*f, now);
+    if (auto* m = dynamic_cast<TrackMap*>(&w)) return drawTrackMap(*m);
     if (auto* img = dynamic_cast<Image*>(&w)) {
         if (drawSprite(*img, now)) return;
         PxRect r = layout_.toPx(img->rect);
@@ -193,6 +195,34 @@ void Ui::drawField(InputField& f, double now) {
         const float w = f.text.empty() ? 0.f : static_cast<float>(text_.width(f.text, static_cast<int>(px + 0.5f), false));
         draw_.rect({inner.x + std::min(w, inner.w) + 1.f, r.y + r.h * 0.2f, 2.f * layout_.scale, r.h * 0.6f},
                    {0.1f, 0.1f, 0.12f, 1});
+    }
+}
+
+// The track map: a dark card, the racing line as a band of overlapping
+// round dots (a rim, then the road), and a dot per racer, the player's
+// larger and ringed in white.
+void Ui::drawTrackMap(const TrackMap& m) {
+    const PxRect r = layout_.toPx(m.rect);
+    const float k = layout_.scale;
+    const float a = m.color.a;
+    draw_.box(r, BoxStyle{{0.05f, 0.06f, 0.09f, 0.6f * a}, 10.f * k, 0.f, {}, 0.f});
+    auto at = [&](Vec2 f) { return Vec2{r.x + f.x * r.w, r.y + f.y * r.h}; };
+    const auto band = [&](float radius, Vec4 colour) {
+        const std::size_t n = m.outline.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 from = at(m.outline[i]), to = at(m.outline[(i + 1) % n]);
+            const float length = glm::distance(from, to);
+            const int steps = std::max(1, static_cast<int>(std::ceil(length / std::max(0.5f, radius * 0.8f))));
+            for (int s = 0; s < steps; ++s)
+                draw_.circle(from + (to - from) * (static_cast<float>(s) / static_cast<float>(steps)), radius, colour);
+        }
+    };
+    band(3.4f * k, {0.02f, 0.02f, 0.03f, a});
+    band(2.2f * k, {0.82f, 0.84f, 0.88f, a});
+    for (const TrackMap::Dot& d : m.dots) {
+        const Vec4 fill{d.colour.r, d.colour.g, d.colour.b, a};
+        if (d.player) draw_.circle(at(d.at), 7.f * k, fill, 2.5f * k, {1.f, 1.f, 1.f, a});
+        else draw_.circle(at(d.at), 5.f * k, fill, 1.5f * k, {0.9f, 0.9f, 0.9f, 0.85f * a});
     }
 }
 

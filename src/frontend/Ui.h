@@ -13,6 +13,10 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Widgets.h"
 
+namespace dl {
+class TrackMap;
+}
+
 namespace dl::fe {
 
 struct UiLayout {
@@ -63,6 +67,7 @@ private:
     void drawText(Text& t);
     void drawSlider(Slider& s);
     void drawField(InputField& f, double now);
+    void drawTrackMap(const TrackMap& m);
     int longestWord(const std::string& s, int px, bool bold);
     Widget* hit(Scene& scene, Vec2 px) const;
     void dragSlider(Slider& s, Vec2 px);

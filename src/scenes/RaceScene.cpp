@@ -186,6 +186,7 @@ void buildRaceScene(Scene& s) {
         player->FailTxt = hud.failText;
     }
     buildRanking(s, vehicles, bike, hud);
+    followRacers(s, hud, vehicles, bike, kBikeColours, kRivalColours);
 
     p->mobileButtons = kit::object(s, "mobileButtons")->addComponent<MobileControls>();
     p->backgrndMusic = kit::audio(s, "backgrndMusic", nullptr, "race_music", true, true);
