@@ -13,7 +13,7 @@ namespace dl {
 namespace {
 
 constexpr Vec4 kPanel{0.05f, 0.06f, 0.09f, 0.85f};
-constexpr Vec4 kGauge{0.05f, 0.06f, 0.09f, 0.6f};
+constexpr Vec4 kGauge{0.2f, 0.22f, 0.26f, 0.75f};  // a bar's empty track, seen on day and night skies
 constexpr Vec4 kGold{1.f, 0.85f, 0.1f, 1.f};
 constexpr Vec4 kGantry{0.04f, 0.04f, 0.05f, 0.9f};
 // The finish banner lies above the rest of the race screen; the loading

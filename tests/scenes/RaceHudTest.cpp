@@ -149,6 +149,39 @@ TEST_F(RaceHudTest, TheRowsListOnlyTheRacersInTheRace) {
             for (const std::string& name : {"RivalLabel" + n, "emenyposition" + n, "RivalColour" + n})
                 EXPECT_EQ(scene().findByName(name)->activeInHierarchy(), k <= c.rows) << name;
         }
+        // The player's place is one of the field's from the grid on.
+        if (c.rows == 1) EXPECT_EQ(text("playerposition").text, "2") << "behind the rival on the grid";
+        bench.seconds(8.0);
+        EXPECT_LE(std::stoi(text("playerposition").text), c.rows + 1);
+    }
+}
+
+// The UI draws canvas by canvas in sorting order (a widget belongs to its
+// nearest canvas): the finish banners come after every other part of the
+// race screen but the loading overlay and the pause panel.
+TEST_F(RaceHudTest, TheFinishBannersLieAboveTheRestOfTheRaceScreen) {
+    race(1);
+    auto canvasOf = [](const GameObject* o) -> const Canvas* {
+        for (; o; o = o->parent())
+            if (auto* c = o->getComponent<Canvas>()) return c;
+        return nullptr;
+    };
+    auto under = [](const GameObject* o, const char* name) {
+        for (; o; o = o->parent())
+            if (o->name() == name) return true;
+        return false;
+    };
+    for (const char* banner : {"WinTxt", "FailTxt"}) {
+        const GameObject* label = scene().findByName(banner)->children().front();
+        ASSERT_TRUE(label->getComponent<Text>()) << banner;
+        const int order = canvasOf(label)->sortingOrder;
+        for (const auto& o : scene().objects()) {
+            if (!o->getComponent<Widget>() || under(o.get(), "WinTxt") || under(o.get(), "FailTxt")) continue;
+            if (under(o.get(), "PauseSetting") || under(o.get(), "LoadingPanl") || under(o.get(), "SaveWarningCanvas"))
+                continue;
+            const Canvas* c = canvasOf(o.get());
+            EXPECT_LT(c ? c->sortingOrder : 0, order) << o->name() << " is drawn over " << banner;
+        }
     }
 }
 
