@@ -34,10 +34,11 @@ constexpr UiRect kLap{540, 88, 200, 28};
 constexpr UiRect kProgressBar{500, 120, 280, 10};
 constexpr UiRect kMinimap{1096, 204, 160, 160};
 
-// A small square of a racer's colour in a light frame, left of its row's label.
+// A dot of a racer's colour in a light ring, left of its row's label, as
+// the racer's dot on the track map.
 Image* swatch(Scene& s, const std::string& name, GameObject* parent, float y) {
-    GameObject* frame = kit::panel(s, name, parent, {28, y, 16, 16}, {0.95f, 0.95f, 0.95f, 0.9f});
-    return kit::panel(s, "Colour", frame, {30, y + 2.f, 12, 12}, kGold)->getComponent<Image>();
+    GameObject* ring = kit::panel(s, name, parent, {28, y, 16, 16}, {0.95f, 0.95f, 0.95f, 0.9f});
+    return kit::panel(s, name + "Dot", ring, {30, y + 2.f, 12, 12}, kGold)->getComponent<Image>();
 }
 
 void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
