@@ -34,6 +34,10 @@ struct TextStyle {
 
 class Ui {
 public:
+    Ui() = default;
+    ~Ui();
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
     bool init(std::string& error);
     // Lays out for this window size; call before drawing and hit tests.
     void begin(PixelSize window);
@@ -68,6 +72,7 @@ private:
     void drawSlider(Slider& s);
     void drawField(InputField& f, double now);
     void drawTrackMap(const TrackMap& m);
+    GLuint trackMapTexture(const TrackMap& m, int w, int h);
     int longestWord(const std::string& s, int px, bool bold);
     Widget* hit(Scene& scene, Vec2 px) const;
     void dragSlider(Slider& s, Vec2 px);
@@ -78,6 +83,9 @@ private:
     PixelSize window_;
     Vec2 pointer_{-1.f};
     ComponentId pressed_ = 0, focus_ = 0;
+    // The track map's racing line, drawn once per outline and size.
+    GLuint mapTexture_ = 0;
+    std::size_t mapKey_ = 0;
 };
 
 }  // namespace dl::fe
