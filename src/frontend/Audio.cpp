@@ -50,6 +50,7 @@ bool soundNamed(const std::string& clip, AudioOut::Sound& out) {
     static const std::pair<const char*, S> kNames[] = {
         {"menu_music", S::MenuMusic}, {"race_music", S::RaceMusic}, {"ending_music", S::EndingMusic},
         {"coin", S::Coin},           {"engine", S::Engine},        {"nitro", S::Nitro},
+        {"start_beep", S::StartBeep}, {"start_go", S::StartGo},
     };
     for (const auto& [name, sound] : kNames)
         if (clip == name) {
@@ -65,7 +66,9 @@ float levelOf(AudioOut::Sound s) {
         case AudioOut::Sound::MenuMusic:
         case AudioOut::Sound::RaceMusic:
         case AudioOut::Sound::EndingMusic: return kMusicLevel;
-        case AudioOut::Sound::Coin: return kCoinLevel;
+        case AudioOut::Sound::Coin:
+        case AudioOut::Sound::StartBeep:
+        case AudioOut::Sound::StartGo: return kCoinLevel;
         case AudioOut::Sound::Blip: return kBlipLevel;
         case AudioOut::Sound::Engine: return kPlayerEngineLevel;
         case AudioOut::Sound::Nitro: return kNitroLevel;
@@ -138,7 +141,10 @@ std::string oneLine(std::string s) {
 }  // namespace
 
 AudioOut::AudioOut()
-    : coin_(synth::coinChime()), blip_(synth::neutralBlip()) {
+    : coin_(synth::coinChime()),
+      blip_(synth::neutralBlip()),
+      startBeep_(synth::startBeep()),
+      startGo_(synth::startGo()) {
     voices_.reserve(kMaxVoices);
 }
 
@@ -181,6 +187,8 @@ const std::vector<float>* AudioOut::clip(Sound s) const {
         case Sound::EndingMusic: return &tunes_[2];
         case Sound::Coin: return &coin_;
         case Sound::Blip: return &blip_;
+        case Sound::StartBeep: return &startBeep_;
+        case Sound::StartGo: return &startGo_;
         case Sound::Engine:
         case Sound::Nitro: return nullptr;
     }

@@ -46,7 +46,7 @@ public:
     // no device open a caller may, to hear or measure the mix.
     void mix(float* stereo, int frames);
 
-    enum class Sound : std::uint8_t { MenuMusic, RaceMusic, EndingMusic, Coin, Blip, Engine, Nitro };
+    enum class Sound : std::uint8_t { MenuMusic, RaceMusic, EndingMusic, Coin, Blip, Engine, Nitro, StartBeep, StartGo };
 
     // What a source should sound like this frame.
     struct Target {
@@ -78,7 +78,7 @@ private:
     void takeHandOver();
     void renderVoice(Voice& v, float* out, int frames);
 
-    std::vector<float> coin_, blip_;
+    std::vector<float> coin_, blip_, startBeep_, startGo_;
     // Made on the main thread before the first voice that plays them is
     // handed to the mixer, and never changed after.
     std::array<std::vector<float>, 3> tunes_;

@@ -280,6 +280,18 @@ std::vector<float> neutralBlip() {
     return out;
 }
 
+std::vector<float> startBeep() {
+    std::vector<float> out;
+    blip(out, 0.0, 0.14, 880.f, 10.f, 0.45f);  // A5
+    return out;
+}
+
+std::vector<float> startGo() {
+    std::vector<float> out;
+    blip(out, 0.0, 0.5, 1760.f, 4.f, 0.55f);  // A6
+    return out;
+}
+
 std::vector<float> tune(Tune which) {
     switch (which) {
         case Tune::Menu: return render(kMenu);

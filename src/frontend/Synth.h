@@ -1,6 +1,6 @@
 #pragma once
 // The game's sounds, made in code: the clips rendered once at start-up
-// (coin chime, neutral blip, the three background tunes) and the live
+// (coin chime, neutral blip, the start beeps, the three background tunes) and the live
 // voices whose sound follows the game sample by sample (the engine note,
 // the nitro whoosh). Everything is mono at kRate; the mixer pans it.
 
@@ -20,6 +20,10 @@ enum class Tune { Menu, Race, Ending };
 // One-shots, silent at both ends.
 std::vector<float> coinChime();
 std::vector<float> neutralBlip();
+// The start lights: a short beep as each light comes on, and a longer one
+// an octave higher as the racers go.
+std::vector<float> startBeep();
+std::vector<float> startGo();
 // A few bars of chords, bass and beat that loop without a seam.
 std::vector<float> tune(Tune which);
 

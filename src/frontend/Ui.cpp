@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/engine/Engine.h"
+#include "race/TrackMap.h"
 
 namespace dl::fe {
 
@@ -67,6 +69,10 @@ UiRect UiLayout::place(const UiRect& r, UiAnchor a) const {
     placeAxis(out.x, out.w, a.x, kWidth, width);
     placeAxis(out.y, out.h, a.y, kHeight, height);
     return out;
+}
+
+Ui::~Ui() {
+    if (mapTexture_) glDeleteTextures(1, &mapTexture_);
 }
 
 bool Ui::init(std::string& error) { return draw_.init(error) && text_.init(error); }
@@ -158,6 +164,7 @@ void Ui::drawWidget(Widget& w, double now) {
     if (auto* t = dynamic_cast<Text*>(&w)) return drawText(*t);
     if (auto* s = dynamic_cast<Slider*>(&w)) return drawSlider(*s);
     if (auto* f = dynamic_cast<InputField*>(&w)) return drawField(*f, now);
+    if (auto* m = dynamic_cast<TrackMap*>(&w)) return drawTrackMap(*m);
     if (auto* img = dynamic_cast<Image*>(&w)) {
         if (drawSprite(*img, now)) return;
         PxRect r = rectOf(*img);
@@ -316,6 +323,82 @@ void Ui::drawField(InputField& f, double now) {
         draw_.rect({inner.x + std::min(w, inner.w) + 1.f, r.y + r.h * 0.2f, 2.f * layout_.scale, r.h * 0.6f},
                    {0.1f, 0.1f, 0.12f, 1});
     }
+}
+
+// The track map: a dark card, the racing line (a light road with a dark
+// rim, drawn once into a texture), and a dot per racer, the player's
+// larger and ringed in white.
+void Ui::drawTrackMap(const TrackMap& m) {
+    const PxRect r = layout_.toPx(m.rect);
+    const float k = layout_.scale;
+    const float a = m.color.a;
+    draw_.box(r, BoxStyle{{0.05f, 0.06f, 0.09f, 0.6f * a}, 10.f * k, 0.f, {}, 0.f});
+    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    if (GLuint line = trackMapTexture(m, w, h))
+        draw_.image({std::round(r.x), std::round(r.y), static_cast<float>(w), static_cast<float>(h)}, line, {1, 1, 1, a});
+    for (const TrackMap::Dot& d : m.dots) {
+        const Vec2 at{r.x + d.at.x * r.w, r.y + d.at.y * r.h};
+        const Vec4 fill{d.colour.r, d.colour.g, d.colour.b, a};
+        if (d.player) draw_.circle(at, 7.f * k, fill, 2.5f * k, {1.f, 1.f, 1.f, a});
+        else draw_.circle(at, 5.f * k, fill, 1.5f * k, {0.9f, 0.9f, 0.9f, 0.85f * a});
+    }
+}
+
+namespace {
+
+float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+    return glm::distance(p, a + ab * t);
+}
+
+}  // namespace
+
+// Each pixel's distance to the closed line, looked at only near each
+// segment, gives the road and its rim with smooth edges.
+GLuint Ui::trackMapTexture(const TrackMap& m, int w, int h) {
+    const std::size_t n = m.outline.size();
+    if (n < 2 || w <= 0 || h <= 0) return 0;
+    std::size_t key = std::hash<int>{}(w) * 31u + std::hash<int>{}(h);
+    for (Vec2 p : m.outline) key = key * 1000003u ^ (std::hash<float>{}(p.x) * 31u + std::hash<float>{}(p.y));
+    if (mapTexture_ && key == mapKey_) return mapTexture_;
+
+    const float rim = 3.4f * layout_.scale, road = 2.2f * layout_.scale;
+    std::vector<float> distance(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), rim + 1.f);
+    const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = m.outline[i] * size, b = m.outline[(i + 1) % n] * size;
+        const int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x) - rim - 1.f));
+        const int x1 = std::min(w - 1, static_cast<int>(std::max(a.x, b.x) + rim + 1.f));
+        const int y0 = std::max(0, static_cast<int>(std::min(a.y, b.y) - rim - 1.f));
+        const int y1 = std::min(h - 1, static_cast<int>(std::max(a.y, b.y) + rim + 1.f));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                float& d = distance[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+                d = std::min(d, distanceToSegment({x + 0.5f, y + 0.5f}, a, b));
+            }
+    }
+    constexpr Vec3 kRim{5.f, 5.f, 8.f}, kRoad{209.f, 214.f, 224.f};
+    std::vector<unsigned char> rgba(distance.size() * 4);
+    for (std::size_t i = 0; i < distance.size(); ++i) {
+        const float onRim = std::clamp(rim + 0.5f - distance[i], 0.f, 1.f);
+        const float onRoad = std::clamp(road + 0.5f - distance[i], 0.f, 1.f);
+        const Vec3 c = kRim + (kRoad - kRim) * onRoad;
+        rgba[4 * i] = static_cast<unsigned char>(c.r);
+        rgba[4 * i + 1] = static_cast<unsigned char>(c.g);
+        rgba[4 * i + 2] = static_cast<unsigned char>(c.b);
+        rgba[4 * i + 3] = static_cast<unsigned char>(onRim * 255.f);
+    }
+    if (!mapTexture_) glGenTextures(1, &mapTexture_);
+    glBindTexture(GL_TEXTURE_2D, mapTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    mapKey_ = key;
+    return mapTexture_;
 }
 
 }  // namespace dl::fe

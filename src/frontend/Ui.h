@@ -18,6 +18,10 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Widgets.h"
 
+namespace dl {
+class TrackMap;
+}
+
 namespace dl::fe {
 
 // The window as canvas units: `scale` pixels a unit, `width` x `height`
@@ -54,6 +58,10 @@ struct TextStyle {
 
 class Ui {
 public:
+    Ui() = default;
+    ~Ui();
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
     bool init(std::string& error);
     // Lays out for this window size; call before drawing and hit tests.
     void begin(PixelSize window);
@@ -109,6 +117,8 @@ private:
     void drawText(Text& t);
     void drawSlider(Slider& s);
     void drawField(InputField& f, double now);
+    void drawTrackMap(const TrackMap& m);
+    GLuint trackMapTexture(const TrackMap& m, int w, int h);
     int longestWord(const std::string& s, int px, bool bold);
     int fitLine(const std::string& s, int px, float width, bool bold);
     void drawLine(const std::string& s, PxRect r, int px, const TextStyle& style);
@@ -123,6 +133,9 @@ private:
     PixelSize window_;
     Vec2 pointer_{-1.f};
     ComponentId pressed_ = 0, focus_ = 0;
+    // The track map's racing line, drawn once per outline and size.
+    GLuint mapTexture_ = 0;
+    std::size_t mapKey_ = 0;
 };
 
 }  // namespace dl::fe

@@ -3,6 +3,9 @@
 #include "data/Keys.h"
 #include "platform/engine/Engine.h"
 #include "race/Pause.h"
+#include "race/RaceGauges.h"
+#include "race/StartLights.h"
+#include "race/TrackMap.h"
 #include "scenes/SceneKit.h"
 
 namespace dl {
@@ -10,12 +13,33 @@ namespace dl {
 namespace {
 
 constexpr Vec4 kPanel{0.05f, 0.06f, 0.09f, 0.85f};
-constexpr Vec4 kClear{0.f, 0.f, 0.f, 0.f};
+constexpr Vec4 kGauge{0.2f, 0.22f, 0.26f, 0.75f};  // a bar's empty track, seen on day and night skies
 constexpr Vec4 kGold{1.f, 0.85f, 0.1f, 1.f};
-// The loading overlay lies above the race; the pause panel above it, so the
-// way out of a pause is never covered.
+constexpr Vec4 kGantry{0.04f, 0.04f, 0.05f, 0.9f};
+// The finish banner lies above the rest of the race screen; the loading
+// overlay above it; the pause panel above that, so the way out of a pause
+// is never covered.
+constexpr int kBannerOrder = 50;
 constexpr int kLoadingOrder = 100;
 constexpr int kPauseOrder = kLoadingOrder + 1;
+
+// Places on the 1280x720 canvas. The driving controls own the bottom
+// corners (up to x 360 on the left, from x 960 on the right, from y 385 at
+// the right edge), so the gauges sit in the bottom middle and the map high
+// on the right.
+constexpr UiRect kSpeed{540, 566, 150, 60};
+constexpr UiRect kSpeedUnit{694, 584, 80, 34};
+constexpr UiRect kSpeedBar{480, 632, 320, 14};
+constexpr UiRect kLap{540, 88, 200, 28};
+constexpr UiRect kProgressBar{500, 120, 280, 10};
+constexpr UiRect kMinimap{1096, 204, 160, 160};
+
+// A dot of a racer's colour in a light ring, left of its row's label, as
+// the racer's dot on the track map.
+Image* swatch(Scene& s, const std::string& name, GameObject* parent, float y) {
+    GameObject* ring = kit::panel(s, name, parent, {28, y, 16, 16}, {0.95f, 0.95f, 0.95f, 0.9f});
+    return kit::panel(s, name + "Dot", ring, {30, y + 2.f, 12, 12}, kGold)->getComponent<Image>();
+}
 
 void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
     GameObject* ui = hud.root;
@@ -23,12 +47,16 @@ void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
     kit::text(s, "RacersLabel", ui, {24, 16, 120, 40}, "Racers", 24);
     p.TotalOpponentstxt = kit::text(s, "TotalOpponentstxt", ui, {144, 16, 60, 40}, "0", 32);
     kit::text(s, "PlaceLabel", ui, {24, 64, 120, 40}, "Place", 24);
+    hud.playerSwatch = swatch(s, "PlaceColour", ui, 77);
     hud.playerPlace = kit::text(s, "playerposition", ui, {144, 60, 60, 48}, "5", 40);
     for (int k = 0; k < 4; ++k) {
+        const auto i = static_cast<std::size_t>(k);
         const float y = 120.f + 34.f * static_cast<float>(k);
-        kit::text(s, "RivalLabel" + std::to_string(k + 1), ui, {24, y, 120, 30}, "Rival " + std::to_string(k + 1), 20);
-        hud.rivalPlaces[static_cast<std::size_t>(k)] =
-            kit::text(s, "emenyposition" + std::to_string(k + 1), ui, {144, y, 60, 30}, std::to_string(k + 1), 22);
+        const std::string n = std::to_string(k + 1);
+        hud.rivalRows[i] = kit::object(s, "RivalRow" + n, ui);
+        kit::text(s, "RivalLabel" + n, hud.rivalRows[i], {24, y, 120, 30}, "Rival " + n, 20);
+        hud.rivalSwatches[i] = swatch(s, "RivalColour" + n, hud.rivalRows[i], y + 8.f);
+        hud.rivalPlaces[i] = kit::text(s, "emenyposition" + n, hud.rivalRows[i], {144, y, 60, 30}, n, 22);
     }
     kit::text(s, "CheckpointLabel", ui, {1020, 120, 180, 30}, "Checkpoint", 20);
     hud.checkpointPlace = kit::text(s, "CarPosition", ui, {1200, 116, 56, 36}, "-", 28);
@@ -41,6 +69,32 @@ void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
     kit::button(s, "PauseBtn", ui, {1180, 16, 80, 80}, "II", &p, "PauseBtn");
     kit::button(s, "ControlGameply", ui, {1080, 16, 80, 80}, "Ctrl", &p, "ControlGameply");
     kit::button(s, "MirrorCamera", ui, {980, 16, 80, 80}, "Mirror", &p, "MirrorCamera");
+    // Back onto the road, in every control scheme (the key R does the same);
+    // bound once the driving controls are made.
+    hud.resetButton = kit::button(s, "ResetBtn", ui, {880, 16, 80, 80}, "Reset", nullptr, "ResetVehicle");
+}
+
+// A bar that fills from the left over a darker track.
+Image* bar(Scene& s, const std::string& name, GameObject* parent, UiRect r, Vec4 fill) {
+    kit::panel(s, name, parent, r, kGauge);
+    auto* img = kit::panel(s, name + "Fill", parent, r, fill)->getComponent<Image>();
+    img->fillAmount = 0.f;
+    return img;
+}
+
+void buildGauges(Scene& s, RaceHud& hud) {
+    GameObject* ui = hud.root;
+    auto* gauges = kit::object(s, "RaceGauges", ui)->addComponent<RaceGauges>();
+    gauges->Speedometer = kit::text(s, "Speedometer", ui, kSpeed, "0", 52);
+    gauges->Speedometer->alignment = 2;
+    kit::text(s, "SpeedUnit", ui, kSpeedUnit, "km/h", 22)->alignment = 1;
+    gauges->SpeedBar = bar(s, "SpeedBar", ui, kSpeedBar, kGold);
+    gauges->LapTxt = kit::text(s, "LapTxt", ui, kLap, "Lap 1/1", 24);
+    gauges->ProgressFill = bar(s, "Progress", ui, kProgressBar, kGold);
+    hud.gauges = gauges;
+
+    hud.minimap = kit::object(s, "Minimap", ui)->addComponent<TrackMap>();
+    hud.minimap->rect = kMinimap;
 }
 
 void buildPausePanel(Scene& s, Pause& p, RaceHud& hud) {
@@ -56,26 +110,42 @@ void buildPausePanel(Scene& s, Pause& p, RaceHud& hud) {
         pauseBtn->setActiveOnClick.push_back({p.PauseSetting, true});
 }
 
-void buildStartPanels(Scene& s, Pause& p, RaceHud& hud) {
-    p.TransparentPanel = kit::panel(s, "TransparentPanel", hud.root, {0, 0, 1280, 720}, {0.f, 0.f, 0.f, 0.4f}, false);
-    p.InstructionPanel = kit::panel(s, "InstructionPanel", hud.root, {290, 120, 700, 480}, kPanel, false);
-    kit::text(s, "InstructionText", p.InstructionPanel, {310, 150, 660, 300},
-              "Arrows or WASD to drive, Space to drift,\nShift for nitro, R to get back on the road.\nBeat the others to the finish!", 28);
-    Button* ok = kit::button(s, "InstructionOkBtn", p.InstructionPanel, {490, 500, 300, 70}, "OK", nullptr, "");
-    ok->setActiveOnClick = {{p.InstructionPanel, false}, {p.TransparentPanel, false}};
-
-    p.CounterPanel = kit::panel(s, "CounterPanel", hud.root, {490, 200, 300, 120}, kClear, false);
+// The counter panel is a gantry of five lights with a "GO!" under it; the
+// start lights on it run the countdown once the controller shows it.
+void buildStartGantry(Scene& s, Pause& p, RaceHud& hud) {
+    p.CounterPanel = kit::panel(s, "CounterPanel", hud.root, {470, 140, 340, 92}, kGantry, false);
+    auto* lights = p.CounterPanel->addComponent<StartLights>();
     GameObject** quads[] = {&p.Quad1, &p.Quad2, &p.Quad3, &p.Quad4, &p.Quad5};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         *quads[i] = kit::panel(s, "Quad" + std::to_string(i + 1), p.CounterPanel,
-                               {500.f + 58.f * static_cast<float>(i), 230, 48, 48}, kGold, false);
+                               {486.f + 64.f * static_cast<float>(i), 160, 52, 52}, start_lights::kUnlit, false);
+        lights->Lights.push_back(*quads[i]);
+    }
+    lights->GoText = kit::text(s, "GoTxt", p.CounterPanel, {440, 236, 400, 110}, "GO!", 96);
+    lights->GoText->color = start_lights::kGreen;
+    lights->GoText->gameObject().setActive(false);
+    lights->LightBeep = kit::audio(s, "LightBeep", p.CounterPanel, "start_beep", false, false);
+    lights->GoBeep = kit::audio(s, "GoBeep", p.CounterPanel, "start_go", false, false);
+    hud.startLights = lights;
 }
 
+void buildStartPanels(Scene& s, Pause& p, RaceHud& hud) {
+    p.TransparentPanel = kit::panel(s, "TransparentPanel", hud.root, {0, 0, 1280, 720}, {0.f, 0.f, 0.f, 0.4f}, false);
+    // Between the steering on the left and the pedals on the right.
+    p.InstructionPanel = kit::panel(s, "InstructionPanel", hud.root, {370, 110, 540, 420}, kPanel, false);
+    kit::text(s, "InstructionText", p.InstructionPanel, {390, 130, 500, 290},
+              "Arrows or WASD to drive\nSpace to drift, Shift for nitro\nR to get back on the road\n\nBeat the others to the finish!", 28);
+    Button* ok = kit::button(s, "InstructionOkBtn", p.InstructionPanel, {490, 440, 300, 70}, "OK", nullptr, "");
+    ok->setActiveOnClick = {{p.InstructionPanel, false}, {p.TransparentPanel, false}};
+    buildStartGantry(s, p, hud);
+}
+
+// A strip across the screen on a canvas of its own, above the rest of the HUD.
 GameObject* banner(Scene& s, const char* name, GameObject* parent, const char* text, Vec4 colour) {
-    Text* t = kit::text(s, name, parent, {390, 250, 500, 100}, text, 56);
-    t->color = colour;
-    t->gameObject().setActive(false);
-    return &t->gameObject();
+    GameObject* strip = kit::panel(s, name, parent, {0, 250, 1280, 120}, {0.f, 0.f, 0.f, 0.55f}, false);
+    strip->addComponent<Canvas>()->sortingOrder = kBannerOrder;
+    kit::text(s, "Label", strip, {240, 250, 800, 120}, text, 72)->color = colour;
+    return strip;
 }
 
 }  // namespace
@@ -84,6 +154,7 @@ RaceHud buildRaceHud(Scene& s, Pause& p) {
     RaceHud hud;
     hud.root = &kit::canvas(s, "RaceCanvas")->gameObject();
     buildTopBar(s, p, hud);
+    buildGauges(s, hud);
     buildPausePanel(s, p, hud);
     buildStartPanels(s, p, hud);
     hud.winText = banner(s, "WinTxt", hud.root, "You Win!", kGold);
@@ -91,10 +162,34 @@ RaceHud buildRaceHud(Scene& s, Pause& p) {
     return hud;
 }
 
+void followRacers(Scene& s, RaceHud& hud, const RaceVehicles& v, GameObject* bike,
+                  std::span<const Vec4, 5> bikeColours, std::span<const Vec4, 4> rivalColours) {
+    std::vector<GameObject*> racers = v.playerBikes;
+    std::vector<Vec4> colours(bikeColours.begin(), bikeColours.begin() + static_cast<std::ptrdiff_t>(racers.size()));
+    for (std::size_t k = 0; k < 4; ++k) {
+        racers.push_back(v.opponents[k]);
+        colours.push_back(rivalColours[k]);
+        if (hud.rivalSwatches[k]) hud.rivalSwatches[k]->color = rivalColours[k];
+    }
+    for (std::size_t i = 0; i < v.playerBikes.size(); ++i)
+        if (v.playerBikes[i] == bike && hud.playerSwatch) hud.playerSwatch->color = bikeColours[i];
+
+    if (hud.startLights) hud.startLights->Racers = racers;
+    if (hud.gauges) hud.gauges->Bike = bike;
+    if (hud.minimap) {
+        hud.minimap->Racers = racers;
+        hud.minimap->colours = colours;
+    }
+    auto* rows = kit::object(s, "RivalRows", hud.root)->addComponent<RivalRows>();
+    rows->Rows.assign(hud.rivalRows.begin(), hud.rivalRows.end());
+    rows->Rivals.assign(v.opponents.begin(), v.opponents.end());
+}
+
 void finishRaceHud(Scene& s, Pause& p, RaceHud& hud) {
-    // Back onto the road, in every control scheme (the key R does the same).
-    if (p.mobileButtons)
-        kit::button(s, "ResetBtn", hud.root, {880, 16, 80, 80}, "Reset", p.mobileButtons, "ResetVehicle");
+    if (hud.resetButton) {
+        hud.resetButton->onClick.target = p.mobileButtons;
+        if (!p.mobileButtons) hud.resetButton->gameObject().setActive(false);
+    }
     p.LoadingPanl = kit::canvas(s, "LoadingPanl", kLoadingOrder, false);
     GameObject* overlay = &p.LoadingPanl->gameObject();
     kit::panel(s, "LoadingBackground", overlay, {0, 0, 1280, 720}, {0.02f, 0.02f, 0.03f, 1.f});
@@ -109,6 +204,13 @@ void CoinCounter::update() {
     shownCoins_ = coins;
     shownText_ = std::to_string(coins);
     label->text = shownText_;
+}
+
+void RivalRows::start() {
+    for (std::size_t k = 0; k < Rows.size(); ++k) {
+        const GameObject* rival = k < Rivals.size() ? Rivals[k] : nullptr;
+        if (Rows[k]) Rows[k]->setActive(rival && rival->activeInHierarchy());
+    }
 }
 
 }  // namespace dl

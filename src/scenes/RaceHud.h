@@ -1,16 +1,21 @@
 #pragma once
-// The race screen: clock, racers, live places, checkpoint place, coins,
-// the pause panel, the start panels, the win and lose banners and the
-// loading overlay.
+// The race screen: clock, progress, racers, live places, checkpoint place,
+// coins, speedometer, track map, the pause panel, the start panels with
+// the start lights, the win and lose banners and the loading overlay.
 
 #include <array>
+#include <span>
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/Widgets.h"
+#include "scenes/RaceTracks.h"
 
 namespace dl {
 
 class Pause;
+class RaceGauges;
+class StartLights;
+class TrackMap;
 
 struct RaceHud {
     GameObject* root = nullptr;
@@ -20,10 +25,23 @@ struct RaceHud {
     Text* coins = nullptr;
     GameObject* winText = nullptr;
     GameObject* failText = nullptr;
+    Button* resetButton = nullptr;
+
+    Image* playerSwatch = nullptr;  // the racer's colour beside its row, as on the map
+    std::array<Image*, 4> rivalSwatches{};
+    std::array<GameObject*, 4> rivalRows{};
+    StartLights* startLights = nullptr;
+    RaceGauges* gauges = nullptr;
+    TrackMap* minimap = nullptr;
 };
 
 // The screen and the controller's panels and labels.
 RaceHud buildRaceHud(Scene& s, Pause& p);
+// Once the vehicles are made: the start lights wait for their release, the
+// gauges read the player's bike, the map and the rows show each racer in
+// its colour (the player's bikes by garage index, then the rivals).
+void followRacers(Scene& s, RaceHud& hud, const RaceVehicles& v, GameObject* bike,
+                  std::span<const Vec4, 5> bikeColours, std::span<const Vec4, 4> rivalColours);
 // The loading overlay, made last so that it lies above everything.
 void finishRaceHud(Scene& s, Pause& p, RaceHud& hud);
 
@@ -38,6 +56,20 @@ public:
 private:
     int shownCoins_ = 0;
     std::string shownText_;
+};
+
+// Lists only the racers in the race: a rival's row goes when the level
+// leaves that rival switched off, so one vs one shows a single row.
+class RivalRows : public Component {
+public:
+    std::string_view typeName() const override { return "RivalRows"; }
+    std::vector<GameObject*> Rows;
+    std::vector<GameObject*> Rivals;  // the vehicle of each row
+    void start() override;
+    void fields(Fields& f) override {
+        f("Rows", Rows);
+        f("Rivals", Rivals);
+    }
 };
 
 }  // namespace dl

@@ -15,6 +15,7 @@
 #include "platform/vehicles/VehicleCamera.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/FinishLine_Ostrel.h"
+#include "race/LevelCatalogue.h"
 #include "race/Pause.h"
 #include "race/Player.h"
 #include "scenes/BikeLooks.h"
@@ -101,12 +102,15 @@ void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const Rac
     ranking->car2 = v.opponents[1]->getComponent<Ostrel_AI>();
     ranking->car3 = v.opponents[2]->getComponent<Ostrel_AI>();
     ranking->car4 = v.opponents[3]->getComponent<Ostrel_AI>();
-    // The grid order: opponents 1 to 4 ahead, the player last.
-    ranking->enemypositionnumber1 = 1;
-    ranking->enemypositionnumber2 = 2;
-    ranking->enemypositionnumber3 = 3;
-    ranking->enemypositionnumber4 = 4;
-    ranking->playerpositionnumber = 5;
+    // The grid order: the opponents in the race ahead, the player last of
+    // the field. Opponents the level leaves out start behind everyone, so
+    // their empty counts never move the player's place (one vs one shows 1 or 2).
+    const auto mode = levelMode(s.engine().prefs().getInt(keys::LevelNumber));
+    const int racing = mode ? opponentsIn(*mode) : 4;
+    std::int32_t* places[] = {&ranking->enemypositionnumber1, &ranking->enemypositionnumber2,
+                              &ranking->enemypositionnumber3, &ranking->enemypositionnumber4};
+    for (int k = 0; k < 4; ++k) *places[k] = k < racing ? k + 1 : k + 2;
+    ranking->playerpositionnumber = racing + 1;
     ranking->playerposition = hud.playerPlace;
     ranking->emenyposition1 = hud.rivalPlaces[0];
     ranking->emenyposition2 = hud.rivalPlaces[1];
@@ -186,6 +190,7 @@ void buildRaceScene(Scene& s) {
         player->FailTxt = hud.failText;
     }
     buildRanking(s, vehicles, bike, hud);
+    followRacers(s, hud, vehicles, bike, kBikeColours, kRivalColours);
 
     p->mobileButtons = kit::object(s, "mobileButtons")->addComponent<MobileControls>();
     p->backgrndMusic = kit::audio(s, "backgrndMusic", nullptr, "race_music", true, true);
