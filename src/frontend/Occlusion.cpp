@@ -30,6 +30,13 @@ bool segmentMeetsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
     return true;
 }
 
+float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 d = b - a;
+    const float length2 = glm::dot(d, d);
+    const float t = length2 > 0.f ? std::clamp(glm::dot(p - a, d) / length2, 0.f, 1.f) : 0.f;
+    return glm::distance(p, a + d * t);
+}
+
 }  // namespace
 
 void Occlusion::aim(const Scene& scene, Vec3 eye) {
@@ -63,6 +70,14 @@ float Occlusion::fadeOf(const GameObject& o, const glm::mat4& model, Vec3 lo, Ve
     const bool around = glm::all(glm::greaterThanEqual(bike, lo)) && glm::all(glm::lessThanEqual(bike, hi));
     if (around) return 1.f;
     return segmentMeetsBox(a, b, lo - margin, hi + margin) ? kFaded : 1.f;
+}
+
+float Occlusion::fadeAt(Vec3 at) const {
+    if (!bike_) return 1.f;
+    const float length = glm::distance(eye_, sight_);
+    if (length <= kOwnLength) return 1.f;
+    const Vec3 end = sight_ + (eye_ - sight_) * (kOwnLength / length);
+    return distanceToSegment(at, eye_, end) < kGlowReach ? kFaded : 1.f;
 }
 
 }  // namespace dl::fe

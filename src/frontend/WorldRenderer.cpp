@@ -208,9 +208,16 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const Qual
             drawMesh(*v.mesh, v.model, v.material, features);
             continue;
         }
+        // See-through, only its nearest surface: its depth first, then its
+        // colour over the bike behind it.
         Material seeThrough = v.material ? *v.material : Material{};
         seeThrough.color.a *= v.fade;
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         drawMesh(*v.mesh, v.model, &seeThrough, features);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        drawMesh(*v.mesh, v.model, &seeThrough, features);
+        glDepthMask(GL_FALSE);
     }
 }
 
@@ -241,6 +248,7 @@ void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const 
 void WorldRenderer::drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial) {
     Material m;
     m.color = color;
+    m.color.a *= occlusion_.fadeAt(Vec3(model[3]));  // a rival's lamps in the way of the bike
     drawMesh(meshes_.named(name), model, &m,
              (unlit ? WorldShader::kUnlit : WorldShader::kNightLights) | (radial ? WorldShader::kRadial : 0u));
 }

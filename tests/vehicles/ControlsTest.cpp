@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "Fixture.h"
@@ -154,8 +155,13 @@ TEST(ControlsTest, CameraSitsBehindAndAboveAndLooksAtTheBike) {
     const Vec3 behind = cam.position() - bench.bike->transform().position();
     EXPECT_LT(behind.z, -3.f);  // behind a bike heading +z
     EXPECT_GT(behind.y, 2.f);   // and well above it, clear of whoever follows
-    const Vec3 toBike = glm::normalize(bench.bike->transform().position() - cam.position());
-    EXPECT_GT(glm::dot(cam.forward(), toBike), 0.95f);  // the bike is near the middle of the picture
+    // The bike's middle sits below the centre of the picture, well inside
+    // the 30 degrees to its bottom edge, with the road ahead above it.
+    const Vec3 toBike = glm::normalize(bench.bike->transform().position() + kUp * 0.7f - cam.position());
+    const float below = glm::degrees(std::asin(-glm::dot(toBike, cam.up())));
+    EXPECT_GT(below, 5.f);
+    EXPECT_LT(below, 20.f);
+    EXPECT_NEAR(glm::dot(toBike, cam.right()), 0.f, 1e-3f);
 }
 
 // Physics moves the bike 50 times a second; frames come at the display's

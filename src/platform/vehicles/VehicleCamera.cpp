@@ -49,7 +49,7 @@ struct View {
     float pullBack, pullUp;     // how much farther and higher at full pull
 };
 // High and close enough that the bike stands clear of whatever follows it.
-constexpr View kChaseViews[] = {{4.6f, 2.5f, 2.5f, 0.9f, 1.4f, 0.35f}, {7.5f, 3.4f, 3.5f, 1.f, 1.8f, 0.5f}};
+constexpr View kChaseViews[] = {{4.8f, 2.5f, 4.5f, 1.3f, 1.4f, 0.35f}, {7.5f, 3.4f, 5.5f, 1.4f, 1.8f, 0.5f}};
 constexpr Vec3 kBonnet{0.f, 1.25f, 0.45f};
 
 constexpr float kAimRate = 10.f;     // per second: the look swings round faster than the seat
