@@ -5,8 +5,10 @@
 namespace dl::fe {
 
 void BodyPoses::place(Scene& scene, const Time& time) {
-    if (&scene != scene_) trails_.clear();
+    // A new scene may take the old one's place in memory: its frame count starts again.
+    if (&scene != scene_ || time.sceneFrames < sceneFrames_) trails_.clear();
     scene_ = &scene;
+    sceneFrames_ = time.sceneFrames;
     placed_.clear();
     seen_.clear();
     for (const auto& o : scene.objects()) {

@@ -25,6 +25,7 @@ private:
         Quat rotation;
     };
     const Scene* scene_ = nullptr;
+    std::uint64_t sceneFrames_ = 0;
     std::unordered_map<ObjectId, StepTrail> trails_, seen_;
     std::vector<Placed> placed_;
 };
