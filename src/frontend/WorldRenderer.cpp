@@ -117,8 +117,10 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    const PlacedBodies between(bodies_, *scene, engine.time());  // moving bodies between physics steps
     const Camera cam = cameraFor(*scene);
     eye_ = cam.eye;
+    occlusion_.aim(*scene, cam.eye);
     const float aspect = static_cast<float>(size.w) / static_cast<float>(size.h);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.fovDegrees), aspect, 0.1f, q.drawDistance + 60.f);
     const glm::mat4 view = glm::lookAtLH(cam.eye, cam.eye + cam.forward, cam.up);
@@ -165,8 +167,6 @@ void WorldRenderer::collectObjects(const Scene& scene, bool transparent, const Q
         auto* r = o->getComponent<Renderer>();
         if (!r || !r->enabled()) continue;
         const Material* m = r->materials.empty() ? nullptr : r->materials.front();
-        const bool clear = m && m->color.a < 0.99f;
-        if (clear != transparent) continue;
         const glm::mat4 model = modelMatrix(*o);
         if (!r->meshData) {
             const Vec3 at = o->transform().position();
@@ -180,6 +180,9 @@ void WorldRenderer::collectObjects(const Scene& scene, bool transparent, const Q
         const Vec3 half = (mesh.hi - mesh.lo) * 0.5f;
         const Vec3 extent = glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y +
                             glm::abs(Vec3(model[2])) * half.z;
+        const float fade = occlusion_.fadeOf(*o, model, mesh.lo, mesh.hi, centre, extent);
+        const bool clear = (m && m->color.a < 0.99f) || fade < 1.f;
+        if (clear != transparent) continue;
         const float radius = glm::length(extent);
         bool inside = true;
         for (const glm::vec4& p : frustum_) inside = inside && glm::dot(Vec3(p), centre) + p.w >= -radius;
@@ -187,7 +190,7 @@ void WorldRenderer::collectObjects(const Scene& scene, bool transparent, const Q
         const Vec3 closest = glm::clamp(eye_, centre - extent, centre + extent);
         const float nearest = glm::length(closest - eye_);
         visible_.push_back({&mesh, m, model, nearest, underlay(extent), nearest > q.plainBeyond,
-                            night_ && withinNightLights(centre, extent)});
+                            night_ && withinNightLights(centre, extent), fade});
     }
 }
 
@@ -199,9 +202,23 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const Qual
         std::stable_sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
             return a.underlay != b.underlay ? b.underlay : a.nearest < b.nearest;
         });
-    for (const Visible& v : visible_)
-        drawMesh(*v.mesh, v.model, v.material,
-                 (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u));
+    for (const Visible& v : visible_) {
+        const unsigned features = (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u);
+        if (v.fade >= 1.f) {
+            drawMesh(*v.mesh, v.model, v.material, features);
+            continue;
+        }
+        // See-through, only its nearest surface: its depth first, then its
+        // colour over the bike behind it.
+        Material seeThrough = v.material ? *v.material : Material{};
+        seeThrough.color.a *= v.fade;
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        drawMesh(*v.mesh, v.model, &seeThrough, features);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        drawMesh(*v.mesh, v.model, &seeThrough, features);
+        glDepthMask(GL_FALSE);
+    }
 }
 
 void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, unsigned features) {
@@ -232,6 +249,7 @@ void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const 
 void WorldRenderer::drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial) {
     Material m;
     m.color = color;
+    m.color.a *= occlusion_.fadeAt(Vec3(model[3]));  // a rival's lamps in the way of the bike
     drawMesh(meshes_.named(name), model, &m,
              (unlit ? WorldShader::kUnlit : WorldShader::kNightLights) | (radial ? WorldShader::kRadial : 0u));
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/BodyPoses.h"
 #include "frontend/GpuMesh.h"
+#include "frontend/Occlusion.h"
 #include "frontend/RenderTarget.h"
 #include "frontend/Textures.h"
 #include "frontend/Window.h"
@@ -61,6 +63,7 @@ private:
         bool underlay;  // a ground-sized slab everything else stands on
         bool plain;     // far enough off to shade without its texture
         bool nightLit;  // within reach of a lamp or headlight
+        float fade;     // below 1: in the way of the player's bike, drawn see-through
     };
     bool withinNightLights(Vec3 centre, Vec3 extent) const;
     void collectObjects(const Scene& scene, bool transparent, const QualityLook& q);
@@ -89,6 +92,8 @@ private:
     float time_ = 0.f;
     bool night_ = false;
     NightLights nightLights_;
+    BodyPoses bodies_;
+    Occlusion occlusion_;
     // The camera's kick as the followed bike's nitro fires.
     const GameObject* kickTarget_ = nullptr;
     bool nitroWas_ = false;

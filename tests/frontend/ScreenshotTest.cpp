@@ -153,7 +153,8 @@ TEST_P(NightLightTest, TheRoadIsLitInPoolsUnderADarkSky) {
     const double road = brightness(s.image, 0.3, 0.45, 0.7, 1.0);
     EXPECT_GE(road, 40.0) << "mean brightness of the road";
     EXPECT_LT(road, 110.0) << "the night still looks like night";
-    EXPECT_LT(brightness(s.image, 0.25, 0.0, 0.75, 0.12), 40.0) << "the sky stays dark";
+    // The sky left of the race timer: the band across the middle also holds the timer and the buttons.
+    EXPECT_LT(brightness(s.image, 0.25, 0.0, 0.42, 0.12), 40.0) << "the sky stays dark";
     double darkest = 255, brightest = 0;
     for (double x = 0.3; x < 0.69; x += 0.1)
         for (double y = 0.5; y < 0.99; y += 0.125) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "Fixture.h"
@@ -121,25 +123,91 @@ TEST(ControlsTest, TheAutopilotKeepsTheKeysOff) {
     EXPECT_FLOAT_EQ(bench.vc->throttleInput, 0.3f);
 }
 
-TEST(ControlsTest, CameraFollowsBehindWhileEnabledAndStaysWhenDisabled) {
-    ControlsBench bench;
-    Transform& bike = bench.vc->transform();
-    bike.setPosition({10.f, 0.f, 20.f});
+// A bike as physics moves it: in 0.02 s steps, at a steady speed and rate of turn.
+struct StepDriven : Component {
+    std::string_view typeName() const override { return "StepDriven"; }
+    float speed = 25.f;   // m/s
+    float turn = 0.f;     // radians per second
+    void fixedUpdate() override {
+        transform().rotateAround(kUp, turn * Time::kFixedStep, Space::World);
+        transform().setPosition(transform().position() + transform().forward() * (speed * Time::kFixedStep));
+    }
+};
+
+struct CameraBench : test::Bench {
+    StepDriven* bike = nullptr;
+    VehicleCamera* camera = nullptr;
+    CameraBench() {
+        load("Race", [&](Scene& s) {
+            bike = s.createObject("PlayerQuad")->addComponent<StepDriven>();
+            camera = s.createObject("VehicleCamera")->addComponent<VehicleCamera>();
+            camera->target = &bike->gameObject();
+        });
+    }
+};
+
+TEST(ControlsTest, CameraSitsBehindAndAboveAndLooksAtTheBike) {
+    CameraBench bench;
+    bench.bike->speed = 0.f;
+    bench.bike->transform().setPosition({10.f, 0.f, 20.f});
     bench.frames(1);
-    const Vec3 behind = bench.camera->transform().position() - bike.position();
+    const Transform& cam = bench.camera->transform();
+    const Vec3 behind = cam.position() - bench.bike->transform().position();
     EXPECT_LT(behind.z, -3.f);  // behind a bike heading +z
-    EXPECT_GT(behind.y, 1.f);   // and above it
-    EXPECT_GT(glm::dot(bench.camera->transform().forward(), kForward), 0.9f);
+    EXPECT_GT(behind.y, 2.f);   // and well above it, clear of whoever follows
+    // The bike's middle sits below the centre of the picture, well inside
+    // the 30 degrees to its bottom edge, with the road ahead above it.
+    const Vec3 toBike = glm::normalize(bench.bike->transform().position() + kUp * 0.7f - cam.position());
+    const float below = glm::degrees(std::asin(-glm::dot(toBike, cam.up())));
+    EXPECT_GT(below, 5.f);
+    EXPECT_LT(below, 20.f);
+    EXPECT_NEAR(glm::dot(toBike, cam.right()), 0.f, 1e-3f);
+}
 
-    bike.setPosition({10.f, 0.f, 40.f});
-    bench.frames(120);
-    EXPECT_NEAR(glm::distance(bench.camera->transform().position() - bike.position(), behind), 0.f, 0.01f);
+// Physics moves the bike 50 times a second; frames come at the display's
+// rate. The camera's step from frame to frame must follow the bike's speed,
+// not the physics steps: a step that jumps with them is the judder a
+// player sees as a shaking world.
+TEST(ControlsTest, CameraGlidesAtAnyFrameRateWhilePhysicsSteps) {
+    const struct {
+        float hz, turn;
+    } cases[] = {{60.f, 0.f}, {144.f, 0.f}, {240.f, 0.f}, {75.f, 0.f}, {144.f, 0.6f}, {60.f, 0.6f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz, turning " << c.turn << " rad/s");
+        CameraBench bench;
+        bench.bike->turn = c.turn;
+        const float dt = 1.f / c.hz;
+        bench.seconds(2.0, dt);  // settled behind the turn
+        Vec3 last = bench.camera->transform().position();
+        float slowest = 1e9f, fastest = 0.f;
+        for (int i = 0; i < static_cast<int>(c.hz); ++i) {
+            bench.frames(1, dt);
+            const Vec3 now = bench.camera->transform().position();
+            const float speed = glm::distance(now, last) / dt;
+            slowest = std::min(slowest, speed);
+            fastest = std::max(fastest, speed);
+            last = now;
+        }
+        // A camera fixed to the stepping bike would move 0 or 0.5 m a frame.
+        EXPECT_NEAR(slowest, bench.bike->speed, 0.5f);
+        EXPECT_NEAR(fastest, bench.bike->speed, 0.5f);
+    }
+}
 
-    bench.camera->setEnabled(false);
+TEST(ControlsTest, CameraStaysWhereItIsWhileDisabledAndCatchesUpAfter) {
+    CameraBench bench;
+    bench.frames(60);
+    bench.camera->setEnabled(false);  // the finish
     const Vec3 kept = bench.camera->transform().position();
-    bike.setPosition({10.f, 0.f, 80.f});
-    bench.frames(30);
+    const Quat aim = bench.camera->transform().rotation();
+    bench.frames(90, 1.f / 144.f);
     EXPECT_EQ(bench.camera->transform().position(), kept);
+    EXPECT_EQ(bench.camera->transform().rotation(), aim);
+
+    bench.camera->setEnabled(true);
+    bench.frames(30);
+    const Vec3 behind = bench.camera->transform().position() - bench.bike->transform().position();
+    EXPECT_LT(glm::length(behind), 8.f);  // straight back behind the bike, 15 m on
 }
 
 TEST(ControlsTest, ChangeCameraCyclesThreeViews) {

@@ -62,6 +62,7 @@ bool Engine::loadSceneNow(std::string_view name) {
     scene_.reset();
     triggers_.clear();
     fixedAccumulator_ = 0.0;
+    time_.sinceFixedStep = 0.f;
     time_.sceneTime = 0.0;
     time_.sceneFrames = 0;
     sky_ = nullptr;
@@ -139,6 +140,7 @@ void Engine::physicsSteps() {
     // A tiny tolerance keeps 0.02 s frames at exactly one step each.
     while (fixedAccumulator_ + 1e-7 >= step) {
         fixedAccumulator_ -= step;
+        ++time_.fixedSteps;
         time_.inFixedStep = true;
         time_.deltaTime = Time::kFixedStep;
         scene_->runStarts();
@@ -148,6 +150,7 @@ void Engine::physicsSteps() {
         time_.inFixedStep = false;
         time_.deltaTime = frameDt;
     }
+    time_.sinceFixedStep = static_cast<float>(std::max(0.0, fixedAccumulator_));
 }
 
 // --- triggers ---

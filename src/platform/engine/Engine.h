@@ -45,6 +45,11 @@ struct Time {
     double realtimeSinceStartup = 0.0;
     std::uint64_t frameCount = 0;
     std::uint64_t sceneFrames = 0;  // frames since the scene loaded
+    // Physics steps run since the engine started, and the scaled time since
+    // the last one (below one step): what drawing needs to place moving
+    // bodies between their last two steps.
+    std::uint64_t fixedSteps = 0;
+    float sinceFixedStep = 0.f;
     bool inFixedStep = false;
 };
 
