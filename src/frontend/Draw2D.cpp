@@ -1,6 +1,7 @@
 #include "frontend/Draw2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace dl::fe {
@@ -39,6 +40,39 @@ void main() {
 }
 )";
 
+// Quads with square corners, no border and no shade that cover whole
+// pixels (full-screen dims, text, flat bars): every pixel centre lies inside,
+// so the rounded box's coverage is 1 and the colour is fill times texture.
+// Skipping the distance sum (and, for flat colours, the texture) matters on
+// a software GPU, where a full-screen dim costs milliseconds a frame.
+const char* kPlainVs = R"(
+in vec2 aPos; in vec2 aUv; in vec4 aFill;
+uniform vec2 uViewport;
+out vec2 vUv; out vec4 vFill;
+void main() {
+    vUv = aUv; vFill = aFill;
+    gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kPlainFs = R"(
+in vec2 vUv; in vec4 vFill;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vFill * texture(uTex, vUv); }
+)";
+
+// The same without a texture: a flat colour (dims, bars).
+const char* kFlatFs = R"(
+in vec2 vUv; in vec4 vFill;
+out vec4 fragColor;
+void main() { fragColor = vFill; }
+)";
+
+bool wholePixels(PxRect r) {
+    return r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.w == std::floor(r.w) && r.h == std::floor(r.h);
+}
+
 struct Attribute {
     const char* name;
     int size;
@@ -51,22 +85,25 @@ constexpr Attribute kAttributes[] = {{"aPos", 2},  {"aLocal", 2}, {"aUv", 2},   
 Draw2D::~Draw2D() {
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (program_) glDeleteProgram(program_);
+    for (Pipeline* p : {&rounded_, &plain_, &flat_}) {
+        if (p->vao) glDeleteVertexArrays(1, &p->vao);
+        if (p->program) glDeleteProgram(p->program);
+    }
 }
 
-bool Draw2D::init(std::string& error) {
-    program_ = buildProgram(kVs, kFs, error);
-    if (!program_) return false;
-    viewport_ = glGetUniformLocation(program_, "uViewport");
-    tex_ = glGetUniformLocation(program_, "uTex");
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
+// A program and a vertex array that feeds it from the shared buffer (each
+// program has its own attribute locations).
+bool Draw2D::build(Pipeline& p, const char* vs, const char* fs, std::string& error) {
+    p.program = buildProgram(vs, fs, error);
+    if (!p.program) return false;
+    p.viewport = glGetUniformLocation(p.program, "uViewport");
+    p.tex = glGetUniformLocation(p.program, "uTex");
+    glGenVertexArrays(1, &p.vao);
+    glBindVertexArray(p.vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     std::size_t offset = 0;
     for (const Attribute& a : kAttributes) {
-        const GLint at = glGetAttribLocation(program_, a.name);
+        const GLint at = glGetAttribLocation(p.program, a.name);
         if (at >= 0) {
             glEnableVertexAttribArray(static_cast<GLuint>(at));
             glVertexAttribPointer(static_cast<GLuint>(at), a.size, GL_FLOAT, GL_FALSE,
@@ -75,6 +112,14 @@ bool Draw2D::init(std::string& error) {
         offset += static_cast<std::size_t>(a.size) * sizeof(float);
     }
     glBindVertexArray(0);
+    return true;
+}
+
+bool Draw2D::init(std::string& error) {
+    glGenBuffers(1, &vbo_);
+    if (!build(rounded_, kVs, kFs, error) || !build(plain_, kPlainVs, kPlainFs, error) ||
+        !build(flat_, kPlainVs, kFlatFs, error))
+        return false;
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -89,11 +134,14 @@ void Draw2D::begin(PixelSize viewport) {
     calls_ = 0;
     vertices_.clear();
     batchTexture_ = 0;
+    batchPlain_ = false;
 }
 
 void Draw2D::quad(PxRect r, GLuint texture, const BoxStyle& s) {
-    if (texture != batchTexture_) flush();
+    const bool plain = s.radius <= 0.f && s.border <= 0.f && s.shade == 0.f && wholePixels(r);
+    if (texture != batchTexture_ || plain != batchPlain_) flush();
     batchTexture_ = texture;
+    batchPlain_ = plain;
     const float hw = r.w * 0.5f, hh = r.h * 0.5f;
     const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (const auto& c : corners) {
@@ -114,12 +162,13 @@ void Draw2D::flush() {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(viewport_, static_cast<float>(view_.w), static_cast<float>(view_.h));
-    glUniform1i(tex_, 0);
+    const Pipeline& p = !batchPlain_ ? rounded_ : batchTexture_ == white_ ? flat_ : plain_;
+    glUseProgram(p.program);
+    glUniform2f(p.viewport, static_cast<float>(view_.w), static_cast<float>(view_.h));
+    glUniform1i(p.tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glBindVertexArray(vao_);
+    glBindVertexArray(p.vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
@@ -138,7 +187,7 @@ void Draw2D::circle(Vec2 c, float radius, Vec4 fill, float border, Vec4 borderCo
 }
 
 void Draw2D::image(PxRect r, GLuint texture, Vec4 tint) {
-    if (r.w <= 0 || r.h <= 0 || !texture) return;
+    if (r.w <= 0 || r.h <= 0 || !texture || tint.a <= 0.f) return;
     quad(r, texture, BoxStyle{tint, 0.f, 0.f, {}, 0.f});
 }
 

@@ -41,13 +41,20 @@ public:
     int drawCalls() const { return calls_; }
 
 private:
+    struct Pipeline {
+        GLuint program = 0, vao = 0;
+        GLint viewport = -1, tex = -1;
+    };
+    bool build(Pipeline& p, const char* vs, const char* fs, std::string& error);
     void quad(PxRect r, GLuint texture, const BoxStyle& style);
     void flush();
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
-    GLint viewport_ = -1, tex_ = -1;
+    // plain: square, borderless quads on whole pixels; flat: those untextured
+    Pipeline rounded_, plain_, flat_;
+    GLuint vbo_ = 0, white_ = 0;
     PixelSize view_;
     std::vector<float> vertices_;
     GLuint batchTexture_ = 0;
+    bool batchPlain_ = false;
     int calls_ = 0;
 };
 
