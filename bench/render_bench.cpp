@@ -2,7 +2,7 @@
 // 1280x720 window, timing every frame's drawing (world, UI, controls and
 // ads, with glFinish so the GPU's work, software or not, is counted) apart
 // from the engine's own frame. Prints median and 99th percentile, for all
-// the drawing and for the 3D world's share of it, and the resident memory
+// the drawing and for its 3D world and 2D UI shares, and the resident memory
 // after the first quarter of the race and at its end (flat when the
 // window's frame pacing holds; SDL's offscreen driver never blocks at the
 // swap).
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_bench: %s\n", error.c_str());
         return 1;
     }
-    dl::fe::FrameStats draw, game, worldStats;
+    dl::fe::FrameStats draw, game, worldStats, uiStats;
     const int frames = static_cast<int>(seconds * 60.0);
     double quarterMiB = 0.0;
     for (int i = 0; i < frames; ++i) {
@@ -98,11 +98,13 @@ int main(int argc, char** argv) {
         game.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
         draw.add(std::chrono::duration<double, std::milli>(t2 - t1).count());
         worldStats.add(std::chrono::duration<double, std::milli>(tw - t1).count());
+        uiStats.add(std::chrono::duration<double, std::milli>(t2 - tw).count());
     }
     std::printf("quality %d, %dx%d, %d frames of a %.0f s race\n", quality, window->drawable().w,
                 window->drawable().h, frames, seconds);
     std::printf("%s\n", draw.summary("drawing").c_str());
     std::printf("%s\n", worldStats.summary("world").c_str());
+    std::printf("%s\n", uiStats.summary("2D UI").c_str());
     std::printf("%s\n", game.summary("engine frame").c_str());
     const double p50 = draw.percentile(50) + game.percentile(50);
     std::printf("median frame %.2f ms: %.0f frames per second on this machine\n", p50, 1000.0 / p50);
