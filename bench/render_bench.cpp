@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
     options.autoplay = true;
     auto engine = dl::makeGame(options);
     engine->prefs().setInt(dl::keys::LevelNumber, 1);
+    // A race after the first: the start lights and the race screen, not the
+    // first race's instructions card over a dimmed screen for the whole run.
+    engine->prefs().setInt(dl::keys::gameplaystart, 1);
     engine->loadSceneNow("Race");
     engine->setQuality(quality);
 
