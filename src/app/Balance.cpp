@@ -30,9 +30,9 @@ struct Job {
 };
 
 std::string encode(const BalanceRace& r) {
-    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {:.3f} {}", r.level, r.bike, r.seed,
+    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {}", r.level, r.bike, r.seed,
                                 r.mode == "One vs One" ? "V" : r.mode.substr(0, 1), r.won ? 1 : 0, r.place,
-                                r.opponents, r.playerTime, r.raceSeconds, r.longestStuck, r.payout, 0.0, r.resets);
+                                r.opponents, r.playerTime, r.raceSeconds, r.longestStuck, r.payout, r.resets);
     for (int k = 0; k < r.opponents; ++k) s += fmt::format(" {} {:.3f}", r.rivalPlaces[k], r.rivalTimes[k]);
     return s + "\n";
 }
@@ -44,9 +44,8 @@ BalanceRace decode(const std::string& line) {
     BalanceRace r;
     std::string mode;
     int won = 0;
-    double unused = 0.0;
     in >> r.level >> r.bike >> r.seed >> mode >> won >> r.place >> r.opponents >> r.playerTime >> r.raceSeconds >>
-        r.longestStuck >> r.payout >> unused >> r.resets;
+        r.longestStuck >> r.payout >> r.resets;
     r.mode = modes.count(mode) ? modes.at(mode) : mode;
     r.won = won != 0;
     for (int k = 0; k < r.opponents; ++k) {

@@ -15,6 +15,7 @@
 #include "platform/vehicles/VehicleController.h"
 #include "race/LevelCatalogue.h"
 #include "race/Player.h"
+#include "race/RaceSlots.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
@@ -24,9 +25,6 @@ namespace {
 constexpr float kStep = 0.02f;          // one physics step a frame
 constexpr double kLongestRace = 400.0;  // game seconds: past the clock's 300 s
 constexpr std::array<std::string_view, 4> kOwned = {keys::quad2, keys::quad3, keys::quad4, keys::quad5};
-constexpr std::array<std::string_view, 4> kRivalPlaces = {keys::A1Position, keys::A2Position, keys::A3Position,
-                                                           keys::A4Position};
-constexpr std::array<std::string_view, 4> kRivalTimes = {keys::a1, keys::a2, keys::a3, keys::a4};
 
 std::vector<int> heldKeys(const std::string& hold) {
     std::vector<int> codes;
@@ -69,10 +67,8 @@ private:
         float time;
     };
     static bool finished(const GameObject& o, PreferenceStore& prefs) {
-        const std::string& tag = o.tag();
-        if (tag == "Player") return prefs.getFloat(keys::playertime) > 0.f;
-        for (std::size_t k = 0; k < kRivalTimes.size(); ++k)
-            if (tag == "AI" + std::to_string(k + 1)) return prefs.getFloat(kRivalTimes[k]) > 0.f;
+        for (const RaceSlot& slot : kRaceSlots)
+            if (o.tag() == slot.tag) return prefs.getFloat(slot.timeKey) > 0.f;
         return false;
     }
     std::vector<Spot> spots_;
@@ -124,8 +120,9 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
     r.place = prefs.getInt(keys::PlayerPosition);
     r.playerTime = prefs.getFloat(keys::playertime);
     for (int k = 0; k < r.opponents; ++k) {
-        r.rivalPlaces.push_back(prefs.getInt(kRivalPlaces[static_cast<std::size_t>(k)]));
-        r.rivalTimes.push_back(prefs.getFloat(kRivalTimes[static_cast<std::size_t>(k)]));
+        const RaceSlot& slot = kRaceSlots[static_cast<std::size_t>(k) + 1];  // after the player's
+        r.rivalPlaces.push_back(prefs.getInt(slot.placeKey));
+        r.rivalTimes.push_back(prefs.getFloat(slot.timeKey));
     }
     r.payout = prefs.getInt(keys::coins);
     r.longestStuck = stuck.longest;

@@ -13,17 +13,14 @@
 #include <string>
 
 #include "frontend/Png.h"
+#include "frontend/Scratch.h"
 
 namespace dl::fe {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("dustline-hud-shots-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir / name;
-}
+fs::path scratch(const std::string& name) { return test::scratchIn("dustline-hud-shots", name); }
 
 // A race after the first (the instructions already seen), shot after `seconds`.
 bool raceShot(const std::string& name, double seconds, RgbaImage& image, std::string& error) {

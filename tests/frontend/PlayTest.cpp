@@ -16,6 +16,7 @@
 
 #include "data/Keys.h"
 #include "frontend/Png.h"
+#include "frontend/Scratch.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace dl::fe {
@@ -23,18 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("dustline-play-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir / name;
-}
+fs::path scratch(const std::string& name) { return test::scratchIn("dustline-play", name); }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 struct Played {
     int exit = -1;

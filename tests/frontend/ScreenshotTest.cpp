@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frontend/Png.h"
+#include "frontend/Scratch.h"
 
 namespace dl::fe {
 namespace {
@@ -25,11 +26,7 @@ struct Shot {
     std::string error;
 };
 
-fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("dustline-shots-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir / name;
-}
+fs::path scratch(const std::string& name) { return test::scratchIn("dustline-shots", name); }
 
 // Runs the game to a screenshot with a fresh data folder of its own.
 Shot take(const std::string& name, const std::string& args) {

@@ -17,6 +17,7 @@
 
 #include "frontend/FrameClock.h"
 #include "frontend/Gl.h"
+#include "frontend/Scratch.h"
 #include "frontend/Window.h"
 
 namespace dl::fe {
@@ -69,18 +70,9 @@ TEST(WindowTest, NoMoreThanTwoFramesAreEverInFlight) {
     EXPECT_EQ(window->framesInFlight(), Window::kMaxFramesInFlight);
 }
 
-fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("dustline-loop-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir / name;
-}
+fs::path scratch(const std::string& name) { return test::scratchIn("dustline-loop", name); }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 struct Ran {
     int exit = -1;

@@ -28,6 +28,11 @@ Quat eulerDegrees(Vec3 degrees);
 // The Euler angles in degrees (each in [0, 360)) of a rotation, inverse of eulerDegrees.
 Vec3 toEulerDegrees(Quat q);
 
+// `from` moved towards `to` by at most `maxStep`.
+inline float approach(float from, float to, float maxStep) {
+    return from + glm::clamp(to - from, -maxStep, maxStep);
+}
+
 // A small repeatable random stream (splitmix64): the same seed gives the
 // same numbers on every run, so a race repeats exactly from its seed.
 class SeedDraw {

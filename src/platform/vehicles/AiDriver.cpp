@@ -31,8 +31,6 @@ Vec3 flat(Vec3 v) { return {v.x, 0.f, v.z}; }
 
 float angleBetween(Vec3 a, Vec3 b) { return std::acos(std::clamp(glm::dot(a, b), -1.f, 1.f)); }
 
-float approach(float from, float to, float maxStep) { return from + std::clamp(to - from, -maxStep, maxStep); }
-
 int wrap(int i, int n) { return ((i % n) + n) % n; }
 
 }  // namespace

@@ -72,7 +72,7 @@ float MobileControls::keySteer(float target, float dt) {
     const bool outward = target != 0.f && (keySteer_ == 0.f || (target > 0.f) == (keySteer_ > 0.f)) &&
                          std::abs(target) > std::abs(keySteer_);
     const float rate = 1.f / (outward ? kSteerRise : kSteerFall);
-    keySteer_ += std::clamp(target - keySteer_, -rate * dt, rate * dt);
+    keySteer_ = approach(keySteer_, target, rate * dt);
     return keySteer_;
 }
 

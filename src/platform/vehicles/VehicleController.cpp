@@ -33,10 +33,6 @@ constexpr float kSteerLow = 0.6f;       // radians of full lock at a standstill
 constexpr float kSteerHigh = 0.16f;     // ... and at top speed
 constexpr float kSteerRate = 3.f;       // radians per second
 
-float approach(float from, float to, float maxStep) {
-    return from + std::clamp(to - from, -maxStep, maxStep);
-}
-
 bool hasSolidCollider(const GameObject& o) {
     for (const auto& c : o.components())
         if (auto* col = dynamic_cast<const Collider*>(c.get()); col && !col->isTrigger) return true;
