@@ -175,14 +175,15 @@ private:
             return;
         }
         Scene* s = e_.scene();
+        const std::optional<int> engineKey = engineKeyFor(code, k.keysym.scancode);
         if (s && ui_.editing()) {
             if (!down) return;
             if (code == SDLK_BACKSPACE) ui_.backspace(*s);
-            if (code == SDLK_RETURN || code == SDLK_KP_ENTER || code == SDLK_ESCAPE) ui_.endEdit(*s);
+            if (code == SDLK_RETURN || code == SDLK_KP_ENTER || engineKey == key::Escape) ui_.endEdit(*s);
             return;
         }
         if (k.repeat) return;
-        if (auto c = engineKeyFor(code)) e_.setKey(*c, down);
+        if (engineKey) e_.setKey(*engineKey, down);
     }
 
     LocalAdMediation* ads() const { return e_.service<LocalAdMediation>(); }
@@ -312,6 +313,8 @@ private:
 int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const FrontEndOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");  // a phone turned upright stays landscape
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // the back key is the game's Escape, not "close the app"
     std::string error;
     auto window = Window::open("Dustline", options.width, options.height, error);
     if (!window) {

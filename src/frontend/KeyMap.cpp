@@ -6,7 +6,8 @@
 
 namespace dl::fe {
 
-std::optional<int> engineKeyFor(int k) {
+std::optional<int> engineKeyFor(int k, int scancode) {
+    if (scancode == SDL_SCANCODE_AC_BACK) return key::Escape;
     switch (k) {
         case SDLK_UP: return key::UpArrow;
         case SDLK_DOWN: return key::DownArrow;
@@ -16,7 +17,8 @@ std::optional<int> engineKeyFor(int k) {
         case SDLK_RSHIFT: return key::RightShift;
         case SDLK_LCTRL: return key::LeftControl;
         case SDLK_RCTRL: return key::RightControl;
-        case SDLK_ESCAPE: return key::Escape;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return key::Escape;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return key::Return;
         case SDLK_BACKSPACE: return key::Backspace;

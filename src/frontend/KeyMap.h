@@ -6,7 +6,9 @@
 
 namespace dl::fe {
 
-// The engine's code for an SDL key code, or nullopt for keys the game never reads.
-std::optional<int> engineKeyFor(int sdlKeycode);
+// The engine's code for an SDL key (its key code, and its scancode when
+// known), or nullopt for keys the game never reads. A phone's back key is
+// Escape: it pauses the race and asks to quit where Escape does.
+std::optional<int> engineKeyFor(int sdlKeycode, int sdlScancode = 0);
 
 }  // namespace dl::fe

@@ -26,6 +26,7 @@ std::optional<SDL_Keycode> keyNamed(const std::string& name) {
         {"up", SDLK_UP},       {"down", SDLK_DOWN},     {"left", SDLK_LEFT},     {"right", SDLK_RIGHT},
         {"w", SDLK_w},         {"a", SDLK_a},           {"s", SDLK_s},           {"d", SDLK_d},
         {"space", SDLK_SPACE}, {"shift", SDLK_LSHIFT}, {"escape", SDLK_ESCAPE}, {"return", SDLK_RETURN},
+        {"back", SDLK_AC_BACK},  // a phone's back key
     };
     for (const auto& [n, k] : keys)
         if (name == n) return k;

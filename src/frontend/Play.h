@@ -20,7 +20,8 @@
 //                          (180 s by default)
 //   blur                   the window loses the focus (the player looks away)
 //   shot FILE              a PNG of the next frame drawn
-// Keys: up, down, left, right, w, a, s, d, space, shift, escape, return.
+// Keys: up, down, left, right, w, a, s, d, space, shift, escape, return,
+// back (a phone's back key).
 // A wait that runs out fails the run, naming the line and what was missing.
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
-// The keys the game reads arrive under the engine's codes, and the frame
-// summary's percentiles are nearest-rank.
+// The keys the game reads arrive under the engine's codes (a phone's back
+// key as Escape), and the frame summary's percentiles are nearest-rank.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,13 @@ TEST(KeyMapTest, DrivingAndMenuKeysMapToTheEngineCodes) {
         {SDLK_UP, key::UpArrow},      {SDLK_LEFT, key::LeftArrow}, {SDLK_w, 'w'},
         {SDLK_LSHIFT, key::LeftShift}, {SDLK_SPACE, key::Space},   {SDLK_ESCAPE, key::Escape},
         {SDLK_RETURN, key::Return},   {SDLK_KP_ENTER, key::Return}, {'A', 'a'},
-        {SDLK_F11, std::nullopt},     {SDLK_CAPSLOCK, std::nullopt},
+        {SDLK_F11, std::nullopt},     {SDLK_CAPSLOCK, std::nullopt}, {SDLK_AC_BACK, key::Escape},
     };
     for (const auto& [sdl, engine] : cases) EXPECT_EQ(engineKeyFor(sdl), engine) << sdl;
+    // A phone's back key by its scancode alone, whatever key code a layout gives it.
+    EXPECT_EQ(engineKeyFor(SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK), key::Escape);
+    EXPECT_EQ(engineKeyFor(SDLK_AC_BACK, SDL_GetScancodeFromKey(SDLK_AC_BACK)), key::Escape);
+    EXPECT_EQ(engineKeyFor(SDLK_w, SDL_SCANCODE_W), 'w');
 }
 
 TEST(FrameStatsTest, PercentilesAreNearestRank) {

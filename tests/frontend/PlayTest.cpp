@@ -111,6 +111,7 @@ TEST(PlayTest, APauseInTheRaceFirstMomentsCanAlwaysBeResumed) {
     } cases[] = {
         {"the window losing the focus", "blur\n"},
         {"the Escape key", "key escape\n"},
+        {"a phone's back key", "key back\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
@@ -119,6 +120,28 @@ TEST(PlayTest, APauseInTheRaceFirstMomentsCanAlwaysBeResumed) {
                               [](PreferenceStore& s) { s.setInt(keys::gameplaystart, 1); });
         EXPECT_EQ(r.exit, 0) << r.out << r.err;
         EXPECT_NE(r.out.find("play: done"), std::string::npos) << r.out;
+    }
+}
+
+// A phone's back key on the menu does what Escape does: it asks whether to
+// quit, and in the name field it ends the typing (what is typed after it
+// goes nowhere; a key that does not end it, `w`, shows the difference).
+TEST(PlayTest, ThePhonesBackKeyActsAsEscapeOnTheMenu) {
+    auto menu = [](PreferenceStore& s) { s.setInt(keys::onlyone, 2); };
+    const Played quit = play("back-quit", "key back\nshown QuitScr 2\n", "", menu);
+    EXPECT_EQ(quit.exit, 0) << quit.out << quit.err;
+
+    const struct {
+        const char* key;
+        const char* name;
+    } cases[] = {{"back", "Ann"}, {"escape", "Ann"}, {"w", "AnnBob"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string script = std::string("tap SettingsBtn\ntap playerNametxt\ntype Ann\nkey ") + c.key +
+                                   "\ntype Bob\ntap PlayerNameBtn\n";
+        const Played r = play("back-name", script, "", menu);
+        ASSERT_EQ(r.exit, 0) << r.out << r.err;
+        EXPECT_EQ(PreferenceStore::open(r.data)->getString(keys::playername), c.name);
     }
 }
 
