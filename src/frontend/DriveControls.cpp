@@ -17,7 +17,6 @@ namespace {
 
 constexpr float kLock = MobileControls::kWheelLock;
 constexpr float kMouseDeadZone = 0.08f;     // of the half width
-constexpr float kTiltDeadDegrees = 3.f;     // a controller held nearly level drives straight
 constexpr float kWheelReturn = 420.f;       // degrees a second
 constexpr float kWheelHubRadius = 0.2f;     // of the wheel's radius: too close to steer from
 constexpr float kWheelReach = 1.15f;        // a press this far out still grabs the rim
@@ -66,6 +65,23 @@ bool isButton(DriveControl c) {
 
 PxRect inset(PxRect r, float d) { return {r.x + d, r.y + d, r.w - 2 * d, r.h - 2 * d}; }
 
+// The player's bike is held at the start line until the race releases it.
+bool playerReleased(Scene& scene) {
+    GameObject* player = scene.findWithTag("Player");
+    auto* vc = player ? player->getComponent<VehicleController>() : nullptr;
+    return vc && vc->canControl;
+}
+
+// The sensor's axes are the device's whichever way the screen is turned.
+ScreenTurn screenTurn() {
+    switch (SDL_GetDisplayOrientation(0)) {
+        case SDL_ORIENTATION_PORTRAIT: return ScreenTurn::Portrait;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return ScreenTurn::PortraitUpsideDown;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return ScreenTurn::LandscapeLeftSideUp;
+        default: return ScreenTurn::LandscapeRightSideUp;  // the window is landscape only
+    }
+}
+
 }  // namespace
 
 // --- geometry and mappings ---
@@ -98,17 +114,6 @@ float mouseTilt(float x, float width) {
     const float m = std::abs(t);
     if (m <= kMouseDeadZone) return 0.f;
     return std::copysign((m - kMouseDeadZone) / (1.f - kMouseDeadZone), t);
-}
-
-float accelerometerTilt(Vec3 a) {
-    // The reading points away from the ground: rolling the right side down
-    // turns the controller's +x downwards, so x goes negative.
-    const float level = std::hypot(a.y, a.z);
-    if (level == 0.f && a.x == 0.f) return 0.f;
-    const float roll = std::atan2(-a.x, level) * kDegrees;
-    const float m = std::abs(roll);
-    if (m <= kTiltDeadDegrees) return 0.f;
-    return std::copysign(std::min(1.f, (m - kTiltDeadDegrees) / (kTiltLockDegrees - kTiltDeadDegrees)), roll);
 }
 
 Vec2 joystickVector(Vec2 centre, float radius, Vec2 p) {
@@ -165,9 +170,12 @@ DriveControls::~DriveControls() {
     for (auto& [id, pad] : pads_)
         if (pad.device) SDL_GameControllerClose(pad.device);
     if (sdlInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (accel_) SDL_SensorClose(accel_);
+    if (sensorInit_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
 }
 
 bool DriveControls::init() {
+    openAccelerometer();
     if (sdlInit_) return true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         SDL_LogWarn(SDL_LOG_CATEGORY_INPUT, "no game controllers: %s", SDL_GetError());
@@ -249,6 +257,32 @@ void DriveControls::dropMissingHolds(int scheme) {
     });
 }
 
+// --- the device's accelerometer ---
+
+// The first accelerometer SDL's sensor API lists: a phone's or a tablet's
+// own. A desktop has none, and that is no failure: the tilt is the mouse's.
+void DriveControls::openAccelerometer() {
+    if (sensorInit_) return;
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_INPUT, "no sensors, tilt steering follows the mouse: %s", SDL_GetError());
+        return;
+    }
+    sensorInit_ = true;
+    for (int i = 0; i < SDL_NumSensors() && !accel_; ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        accel_ = SDL_SensorOpen(i);
+        if (!accel_) SDL_LogWarn(SDL_LOG_CATEGORY_INPUT, "accelerometer %d: %s", i, SDL_GetError());
+    }
+}
+
+void DriveControls::deviceReading(const SDL_Event& e) {
+    // SDL reports only open sensors, and the accelerometer is the one opened
+    // here; one it no longer knows was closed after its reading was queued.
+    if (SDL_Sensor* s = SDL_SensorFromInstanceID(e.sensor.which); s && SDL_SensorGetType(s) != SDL_SENSOR_ACCEL)
+        return;
+    phone_.reading({e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]}, screenTurn());
+}
+
 // --- game controllers ---
 
 void DriveControls::openPad(int deviceIndex) {
@@ -305,6 +339,7 @@ void DriveControls::handleEvent(const SDL_Event& e) {
             }
             break;
         }
+        case SDL_SENSORUPDATE: deviceReading(e); break;
         case SDL_CONTROLLERSENSORUPDATE:
             if (e.csensor.sensor == SDL_SENSOR_ACCEL) {
                 Pad& pad = pads_[e.csensor.which];
@@ -338,8 +373,13 @@ void DriveControls::update(Scene& scene) {
         holds_.clear();
         return;
     }
-    if (!onScreen(scene)) holds_.clear();
+    const bool shown = onScreen(scene) != nullptr;
+    if (!shown) holds_.clear();
     dropMissingHolds(mc->controllerType);
+    // The phone's zero is the angle it is held at as the bike is released,
+    // or as tilt steering comes on in a race already running: until then
+    // its next readings set the zero again.
+    if (!shown || mc->controllerType != 1 || !playerReleased(scene)) phone_.recalibrate();
     const float dt = std::clamp(scene.engine().time().unscaledDeltaTime, 0.f, 0.1f);
     if (!held(DriveControl::Wheel)) wheel_ = wheelSpringBack(wheel_, dt);
     if (!held(DriveControl::Stick)) stick_ = Vec2{0.f};
@@ -353,6 +393,7 @@ void DriveControls::update(Scene& scene) {
     v.tilt = mouseTilt_;
     for (const auto& [id, p] : pads_)
         if (p.hasAccel) v.tilt = p.tilt;
+    if (phone_.reporting()) v.tilt = phone_.steer();
     v.wheelAngle = wheel_;
     v.joystick = stick_;
     addPad(v, mc->controllerType, pad());

@@ -1,8 +1,9 @@
 #pragma once
 // The race's driving controls on screen and on game controllers. Touches
 // and the mouse hold the buttons, wheel or joystick of the current scheme
-// (MobileControls::controllerType); the mouse's horizontal position, or a
-// controller's accelerometer, is the tilt; game controllers drive in every
+// (MobileControls::controllerType); the tilt is the device's own
+// accelerometer when it has one (see Tilt.h), else a game controller's,
+// else the mouse's horizontal position; game controllers drive in every
 // scheme. Once a frame the combined state goes into the scene's
 // MobileControls::controls, which steer the player's vehicle.
 //
@@ -15,11 +16,13 @@
 #include <map>
 #include <vector>
 
+#include "frontend/Tilt.h"
 #include "frontend/Ui.h"
 #include "platform/vehicles/MobileControls.h"
 
 union SDL_Event;
 struct _SDL_GameController;
+struct _SDL_Sensor;
 
 namespace dl::fe {
 
@@ -43,10 +46,6 @@ Vec2 centreOf(const UiRect& r);
 // The mouse's x across a window `width` wide as tilt: -1 at the left edge,
 // 1 at the right, 0 in a small dead zone round the middle.
 float mouseTilt(float x, float width);
-// A controller's accelerometer (m/s², SDL's axes) as tilt: rolling the
-// controller right steers right, full lock at kTiltLockDegrees.
-inline constexpr float kTiltLockDegrees = 35.f;
-float accelerometerTilt(Vec3 accel);
 // The joystick's vector for a pointer at `p` over a base at `centre`:
 // x right, y up (throttle), at most unit length.
 Vec2 joystickVector(Vec2 centre, float radius, Vec2 p);
@@ -78,7 +77,8 @@ public:
     DriveControls& operator=(const DriveControls&) = delete;
 
     // Starts SDL's game controller support; attached controllers then
-    // arrive as device-added events. False (logged) when SDL cannot.
+    // arrive as device-added events. False (logged) when SDL cannot. Opens
+    // the device's own accelerometer too, when it has one.
     bool init();
 
     // The race's MobileControls while the controls are on screen: on an
@@ -94,10 +94,11 @@ public:
     void pointerMove(Ui& ui, Scene& scene, Vec2 px, std::int64_t pointer);
     void pointerUp(Ui& ui, Scene& scene, Vec2 px, std::int64_t pointer);
     // The mouse's position in a window of that size: the tilt scheme's tilt
-    // unless a controller's accelerometer gives one.
+    // unless an accelerometer gives one.
     void mouseAt(Vec2 px, PixelSize window);
 
-    // Controller events: devices coming and going, axes, buttons, sensors.
+    // Controller events (devices coming and going, axes, buttons, sensors)
+    // and the device's accelerometer readings.
     void handleEvent(const SDL_Event& e);
     PadInput pad() const;
 
@@ -122,13 +123,17 @@ private:
     void openPad(int deviceIndex);
     void closePad(std::int32_t instance);
     void dropMissingHolds(int scheme);
+    void openAccelerometer();
+    void deviceReading(const SDL_Event& e);
 
     std::map<std::int64_t, Hold> holds_;
     std::map<std::int32_t, Pad> pads_;
     float wheel_ = 0.f;     // the touch wheel's angle
     Vec2 stick_{0.f};       // the touch joystick
     float mouseTilt_ = 0.f;
-    bool sdlInit_ = false;
+    PhoneTilt phone_;                // the device's accelerometer
+    _SDL_Sensor* accel_ = nullptr;   // open while the controls live
+    bool sdlInit_ = false, sensorInit_ = false;
 };
 
 }  // namespace dl::fe
