@@ -2,6 +2,12 @@
 
 namespace dl::fe {
 
+namespace {
+
+GLint minFilter(bool trilinear) { return trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST; }
+
+}  // namespace
+
 TextureCache::~TextureCache() {
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
 }
@@ -21,11 +27,20 @@ const GlTexture& TextureCache::get(const std::string& name) {
     glBindTexture(GL_TEXTURE_2D, t.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, look.size, look.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, look.rgba.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(trilinear_));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, name == "chequer" ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return textures_.emplace(name, t).first->second;
+}
+
+void TextureCache::setTrilinear(bool on) {
+    if (on == trilinear_) return;
+    trilinear_ = on;
+    for (auto& [name, t] : textures_) {
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter(on));
+    }
 }
 
 }  // namespace dl::fe

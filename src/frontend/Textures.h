@@ -36,9 +36,14 @@ class TextureCache {
 public:
     ~TextureCache();
     const GlTexture& get(const std::string& name);
+    // Blending two mip levels per texel (trilinear) or taking the nearer
+    // one: a software GPU pays about a tenth of the world's drawing for the
+    // second, which only shows as a softer band where the levels meet.
+    void setTrilinear(bool on);
 
 private:
     std::unordered_map<std::string, GlTexture> textures_;
+    bool trilinear_ = true;
 };
 
 }  // namespace dl::fe

@@ -161,12 +161,12 @@ void WorldRenderer::drawSky(const Engine& engine, const glm::mat4& view, const g
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(sky_.program);
-    glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(sky_.zenith, 1, glm::value_ptr(zenith));
-    glUniform3fv(sky_.horizon, 1, glm::value_ptr(l.fogColor));
-    glUniform3fv(sky_.sunDir, 1, glm::value_ptr(sun));
-    glUniform1f(sky_.night, night ? 1.f : 0.f);
+    const SkyProgram& p = sky_.of(night);
+    glUseProgram(p.program);
+    glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(p.zenith, 1, glm::value_ptr(zenith));
+    glUniform3fv(p.horizon, 1, glm::value_ptr(l.fogColor));
+    glUniform3fv(p.sunDir, 1, glm::value_ptr(sun));
     glBindVertexArray(sky_.vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);

@@ -20,8 +20,8 @@ QualityLook qualityLook(int level) {
         case 0: return {0.5f, 0, 1000.f, false, 0.12f, 90.f};
         case 1: return {0.75f, 0, 1000.f, false, 0.2f, 220.f};
         case 2: return {1.f, 0, 650.f, true};
-        case 3: return {1.f, 4, 1000.f, true};
-        default: return {1.f, 8, 1500.f, true};
+        case 3: return {1.f, 4, 1000.f, true, 0.3f, 1e9f, true};
+        default: return {1.f, 8, 1500.f, true, 0.3f, 1e9f, true};
     }
 }
 
@@ -112,6 +112,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     if (!scene || window.w <= 0 || window.h <= 0) return;
     time_ = static_cast<float>(engine.time().realtimeSinceStartup);
     const QualityLook q = qualityLook(engine.quality());
+    textures_.setTrilinear(q.trilinear);
     const PixelSize size = target_.begin(window, q.renderScale, q.samples);
     glViewport(0, 0, size.w, size.h);
     glClearColor(0, 0, 0, 1);

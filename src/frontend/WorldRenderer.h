@@ -41,6 +41,7 @@ struct QualityLook {
     bool shadows = true;
     float fogStart = 0.3f;       // share of the draw distance where the fog begins
     float plainBeyond = 1e9f;    // metres beyond which things are shaded without their texture
+    bool trilinear = false;      // textures blend two mip levels
 };
 QualityLook qualityLook(int level);  // 0 "Too Low" to 4 "Ultra"
 

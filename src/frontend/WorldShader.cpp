@@ -1,17 +1,21 @@
 #include "frontend/WorldShader.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 namespace dl::fe {
 
 namespace {
 
-// Street lamps light each vertex (the road's and the walls' every few
-// metres), so their cost does not grow with the pixels they cover.
+// The sun and the street lamps light each vertex (the road's and the
+// walls' every few metres), so their cost does not grow with the pixels
+// they cover; the world's faces are flat, so the sun's light is the same
+// as it would be per pixel.
 const char* kWorldVs = R"(
 in vec3 aPos; in vec3 aNormal; in vec2 aUv; in vec4 aColor;
 uniform mat4 uModel; uniform mat4 uViewProj; uniform mat3 uNormalMat;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor;
+uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient;
+out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor; out vec3 vSun;
 #ifdef NIGHT_LIGHTS
 uniform vec4 uLamps[LAMPS]; uniform vec3 uLampColor;
 out vec3 vLamp;
@@ -20,8 +24,9 @@ void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz; vNormal = uNormalMat * aNormal; vUv = aUv; vColor = aColor;
     gl_Position = uViewProj * w;
-#ifdef NIGHT_LIGHTS
     vec3 n = normalize(vNormal);
+    vSun = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+#ifdef NIGHT_LIGHTS
     vec3 lamp = vec3(0.0);
     for (int i = 0; i < LAMPS; ++i) {
         vec3 d = uLamps[i].xyz - vWorld;
@@ -38,9 +43,9 @@ void main() {
 // GLOW_UNTINTED lights the untinted texels (lit windows), UNLIT everything
 // (lamps). Each variant is this source with its features #defined.
 const char* kWorldFs = R"(
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor;
+in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec3 vSun;
 uniform sampler2D uTex; uniform vec4 uColor; uniform vec2 uTexOffset; uniform float uTile;
-uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uFogColor;
+uniform vec3 uFogColor;
 uniform vec2 uFog; uniform vec3 uEye; uniform vec4 uAverage;
 out vec4 fragColor;
 #ifdef NIGHT_LIGHTS
@@ -63,14 +68,14 @@ vec3 nightLight(vec3 n) {
 }
 #endif
 void main() {
-#if (defined(WORLD_UV) && !defined(PLAIN)) || !defined(UNLIT)
+#ifdef NIGHT_LIGHTS
     vec3 n = normalize(vNormal);
 #endif
 #ifdef PLAIN
     vec4 t = uAverage;
 #else
 #ifdef WORLD_UV
-    vec3 a = abs(n);
+    vec3 a = abs(vNormal);
     vec2 uv = (a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy)) / uTile;
 #else
     vec2 uv = vUv;
@@ -82,8 +87,7 @@ void main() {
 #ifdef UNLIT
     vec3 col = base;
 #else
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    vec3 light = uAmbient + uLightColor * diffuse;
+    vec3 light = vSun;
 #ifdef NIGHT_LIGHTS
     light += nightLight(n);
 #endif
@@ -115,27 +119,40 @@ void main() {
 }
 )";
 
+// Day and night are separate programs, and the curves are products and
+// square roots rather than pow(): a software GPU runs both sides of a
+// branch and pays for every transcendental on every sky pixel.
 const char* kSkyFs = R"(
 in vec4 vRay;
-uniform vec3 uZenith; uniform vec3 uHorizon; uniform vec3 uSunDir; uniform float uNight;
+uniform vec3 uZenith; uniform vec3 uHorizon; uniform vec3 uSunDir;
 out vec4 fragColor;
-float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
     vec3 d = normalize(vRay.xyz / vRay.w);
-    float up = clamp(d.y, 0.0, 1.0);
-    vec3 col = mix(uHorizon, uZenith, pow(up, 0.6));
-    if (d.y < 0.0) col = mix(uHorizon, uHorizon * 0.75, clamp(-d.y * 4.0, 0.0, 1.0));
-    float sun = max(dot(d, uSunDir), 0.0);
-    if (uNight < 0.5) {
-        col += vec3(1.0, 0.9, 0.6) * (pow(sun, 600.0) * 2.0 + pow(sun, 12.0) * 0.25);
-    } else {
-        vec3 q = d * 220.0;
-        vec3 cell = floor(q);
-        float h = hash(cell);
-        float star = step(0.992, h) * smoothstep(0.5, 0.1, length(fract(q) - 0.5));
-        col += vec3(0.9, 0.92, 1.0) * star * (0.5 + 0.5 * hash(cell + 3.1)) * smoothstep(0.0, 0.15, d.y);
-        col += vec3(0.9, 0.92, 0.85) * smoothstep(0.9993, 0.9996, sun) + vec3(0.12, 0.14, 0.22) * pow(sun, 40.0);
-    }
+    vec3 col = mix(uHorizon, uZenith, sqrt(clamp(d.y, 0.0, 1.0)));
+    col = d.y < 0.0 ? mix(uHorizon, uHorizon * 0.75, clamp(-d.y * 4.0, 0.0, 1.0)) : col;
+    float s = max(dot(d, uSunDir), 0.0);
+    float s2 = s * s; float s4 = s2 * s2; float s8 = s4 * s4;
+#ifdef NIGHT
+    float s32 = s8 * s8 * s8 * s8;
+    float s1024 = s32 * s32;
+    s1024 *= s1024;
+    // Stars: a cell of a fine grid on the view sphere lights when its
+    // hash is high, brightest in its middle.
+    vec3 q = d * 220.0;
+    vec3 cell = floor(q);
+    vec3 h3 = fract(cell * vec3(0.1031, 0.1030, 0.0973));
+    h3 += dot(h3, h3.yzx + 33.33);
+    float h = fract((h3.x + h3.y) * h3.z);
+    vec3 f = fract(q) - 0.5;
+    float star = step(0.992, h) * clamp(1.0 - dot(f, f) * 6.0, 0.0, 1.0);
+    col += vec3(0.9, 0.92, 1.0) * star * (0.5 + 0.5 * fract(h * 97.0)) * clamp(d.y * 6.7, 0.0, 1.0);
+    col += vec3(0.9, 0.92, 0.85) * smoothstep(0.9993, 0.9996, s) + vec3(0.12, 0.14, 0.22) * s32 * s8;
+#else
+    float s512 = s8 * s8;
+    s512 *= s512 * s8;
+    s512 *= s512;
+    col += vec3(1.0, 0.9, 0.6) * (s512 * s512 * 2.0 + s8 * s4 * 0.25);
+#endif
     fragColor = vec4(col, 1.0);
 }
 )";
@@ -231,13 +248,16 @@ const WorldProgram* WorldShader::use(unsigned features) {
 }
 
 bool SkyShader::build(std::string& error) {
-    program = buildProgram(kSkyVs, kSkyFs, error);
-    if (!program) return false;
-    invViewProj = at(program, "uInvViewProj");
-    zenith = at(program, "uZenith");
-    horizon = at(program, "uHorizon");
-    sunDir = at(program, "uSunDir");
-    night = at(program, "uNight");
+    for (const bool night : {false, true}) {
+        const std::string fs = std::string(night ? "#define NIGHT\n" : "") + kSkyFs;
+        SkyProgram& p = night ? night_ : day_;
+        p.program = buildProgram(kSkyVs, fs.c_str(), error);
+        if (!p.program) return false;
+        p.invViewProj = at(p.program, "uInvViewProj");
+        p.zenith = at(p.program, "uZenith");
+        p.horizon = at(p.program, "uHorizon");
+        p.sunDir = at(p.program, "uSunDir");
+    }
     glGenVertexArrays(1, &vao);
     return true;
 }

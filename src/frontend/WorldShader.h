@@ -72,11 +72,18 @@ private:
     GLuint current_ = 0;
 };
 
-struct SkyShader {
+struct SkyProgram {
     GLuint program = 0;
-    GLint invViewProj = -1, zenith = -1, horizon = -1, sunDir = -1, night = -1;
+    GLint invViewProj = -1, zenith = -1, horizon = -1, sunDir = -1;
+};
+
+struct SkyShader {
     GLuint vao = 0;
     bool build(std::string& error);
+    const SkyProgram& of(bool night) const { return night ? night_ : day_; }
+
+private:
+    SkyProgram day_, night_;
 };
 
 }  // namespace dl::fe
