@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/GlDrop.h"
 #include "platform/engine/Math.h"
 
 namespace dl::fe {
@@ -36,6 +37,8 @@ class TextureCache {
 public:
     ~TextureCache();
     const GlTexture& get(const std::string& name);
+    // Lets go of every texture; each is painted again when next used. Returns how many there were.
+    std::size_t drop(GlDrop how);
 
 private:
     std::unordered_map<std::string, GlTexture> textures_;

@@ -34,6 +34,24 @@ glm::mat4 modelMatrix(const GameObject& o) {
 
 bool WorldRenderer::init(std::string& error) { return world_.build(error) && sky_.build(error); }
 
+void WorldRenderer::dropGl(GlDrop how) {
+    world_.drop(how);
+    if (how == GlDrop::Delete) {
+        if (sky_.program) glDeleteProgram(sky_.program);
+        if (sky_.vao) glDeleteVertexArrays(1, &sky_.vao);
+    }
+    sky_ = SkyShader{};
+    meshes_.drop(how);
+    textures_.drop(how);
+    target_.drop(how);
+    boundTexture_ = 0;
+}
+
+std::size_t WorldRenderer::trimCaches() {
+    boundTexture_ = 0;
+    return textures_.drop(GlDrop::Delete) + meshes_.drop(GlDrop::Delete);
+}
+
 namespace {
 
 // The six planes bounding what the camera sees, from its view-projection

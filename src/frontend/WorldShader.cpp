@@ -144,8 +144,13 @@ GLint at(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 }  // namespace
 
-WorldShader::~WorldShader() {
-    for (auto& [features, p] : programs_) glDeleteProgram(p.program);
+WorldShader::~WorldShader() { drop(GlDrop::Delete); }
+
+void WorldShader::drop(GlDrop how) {
+    if (how == GlDrop::Delete)
+        for (auto& [features, p] : programs_) glDeleteProgram(p.program);
+    programs_.clear();
+    current_ = 0;
 }
 
 WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
