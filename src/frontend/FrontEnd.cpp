@@ -102,10 +102,11 @@ private:
             played_ += f.step;
             audio_.update(e_, f.step);
             draw();
+            if (exitCode_ != 0) return exitCode_;  // nothing can be drawn any more
             if (player_)
                 if (auto file = player_->takeShot())
                     if (const int code = shoot(*file); code != 0) return code;
-            if (o_.afterFrame && !o_.afterFrame(*this)) break;
+            if (o_.afterFrame && (!o_.afterFrame(*this) || exitCode_ != 0)) break;
             if (e_.quitRequested()) done_ = true;
             if (shooting() && played_ >= o_.after) return shoot(o_.screenshot);
             if (o_.frameStats) stats_.add(msSince(start));
