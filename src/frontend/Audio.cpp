@@ -180,6 +180,16 @@ bool AudioOut::open(std::string& error) {
     return true;
 }
 
+void AudioOut::suspend() {
+    if (device_) SDL_PauseAudioDevice(device_, 1);
+}
+
+void AudioOut::resume() {
+    if (device_) SDL_PauseAudioDevice(device_, 0);
+}
+
+bool AudioOut::suspended() const { return device_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED; }
+
 const std::vector<float>* AudioOut::clip(Sound s) const {
     switch (s) {
         case Sound::MenuMusic: return &tunes_[0];

@@ -37,6 +37,12 @@ public:
     // there is none (the game then runs silent; update() still works).
     bool open(std::string& error);
     bool isOpen() const { return device_ != 0; }
+    // The device stops asking for sound while the app is in the background,
+    // and picks up where it was when it comes back. Without a device these
+    // do nothing, and suspended() is false.
+    void suspend();
+    void resume();
+    bool suspended() const;
 
     // Main thread, after each engine frame.
     void update(Engine& engine, float dt);

@@ -82,13 +82,20 @@ constexpr Attribute kAttributes[] = {{"aPos", 2},  {"aLocal", 2}, {"aUv", 2},   
 
 }  // namespace
 
-Draw2D::~Draw2D() {
-    if (white_) glDeleteTextures(1, &white_);
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    for (Pipeline* p : {&rounded_, &plain_, &flat_}) {
-        if (p->vao) glDeleteVertexArrays(1, &p->vao);
-        if (p->program) glDeleteProgram(p->program);
+Draw2D::~Draw2D() { drop(GlDrop::Delete); }
+
+void Draw2D::drop(GlDrop how) {
+    if (how == GlDrop::Delete) {
+        if (white_) glDeleteTextures(1, &white_);
+        if (vbo_) glDeleteBuffers(1, &vbo_);
+        for (Pipeline* p : {&rounded_, &plain_, &flat_}) {
+            if (p->vao) glDeleteVertexArrays(1, &p->vao);
+            if (p->program) glDeleteProgram(p->program);
+        }
     }
+    white_ = vbo_ = batchTexture_ = 0;
+    rounded_ = plain_ = flat_ = Pipeline{};
+    vertices_.clear();
 }
 
 // A program and a vertex array that feeds it from the shared buffer (each

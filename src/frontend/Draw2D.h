@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/GlDrop.h"
 #include "frontend/Window.h"
 #include "platform/engine/Math.h"
 
@@ -30,6 +31,8 @@ class Draw2D {
 public:
     ~Draw2D();
     bool init(std::string& error);
+    // Lets go of its programs, buffer and texture; init() makes them again.
+    void drop(GlDrop how);
     void begin(PixelSize viewport);
     void box(PxRect r, const BoxStyle& style);
     void rect(PxRect r, Vec4 color) { box(r, BoxStyle{color}); }

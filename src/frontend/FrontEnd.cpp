@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "frontend/AdOverlay.h"
+#include "frontend/AppEvents.h"
 #include "frontend/Audio.h"
 #include "frontend/DriveControls.h"
 #include "frontend/FrameClock.h"
@@ -17,6 +18,7 @@
 #include "frontend/Window.h"
 #include "frontend/WorldRenderer.h"
 #include "platform/ads/LocalAdMediation.h"
+#include "platform/analytics/EventLog.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Widgets.h"
 
@@ -37,23 +39,31 @@ double msSince(Clock::time_point t) {
 }
 
 // One window session. Each frame runs in this order:
-//   1. SDL events: window and fullscreen keys; keys to the engine's held
-//      keys (or to the focused text field); pointers to a full-screen ad
-//      first, then the driving controls, then the scene's widgets;
-//      game controllers to the driving controls;
+//   1. SDL events: window and fullscreen keys; the app's lifecycle
+//      (AppEvents.h); keys to the engine's held keys (or to the focused
+//      text field); pointers to a full-screen ad first, then the driving
+//      controls, then the scene's widgets; game controllers to the driving
+//      controls;
 //   2. the race paused if the player has gone away (once it can be resumed),
 //      scripted clicks that are due (screenshots), and the play script's
 //      taps and keys, pushed as SDL events for the next frame's step 1;
 //   3. the driving controls write the race's virtual controls;
 //   4. the engine's frame: scripts, physics, delayed calls, scene loads;
 //   5. the sound follows the scene;
-//   6. drawing: the 3D world, the UI, the driving controls, the ads;
+//   6. drawing: the 3D world, the UI, the driving controls, the ads (after
+//      a lost GL context, every renderer's objects made again first);
 //   7. the screenshot when it is due, then the swap, which waits for the
 //      frame two swaps back (see Window).
-class Session {
+class Session final : public FrameView {
 public:
     Session(Engine& engine, const FrontEndOptions& options, Window& window)
-        : e_(engine), o_(options), window_(window) {}
+        : e_(engine), o_(options), window_(window), glGeneration_(window.contextGeneration()) {}
+
+    Engine& engine() override { return e_; }
+    Window& window() override { return window_; }
+    const AudioOut& audio() const override { return audio_; }
+    void handleEvents() override { pollEvents(); }
+    void redraw() override { draw(); }
 
     bool init(std::string& error) {
         if (!o_.play.empty()) {
@@ -76,7 +86,7 @@ public:
 
 private:
     int loop() {
-        FrameClock clock(shooting() || player_);
+        FrameClock clock(shooting() || player_ || o_.afterFrame);
         while (!done_) {
             const Clock::time_point start = Clock::now();
             const FrameClock::Frame f = clock.next(std::chrono::duration<double>(start - kProcessStart).count());
@@ -92,15 +102,17 @@ private:
             played_ += f.step;
             audio_.update(e_, f.step);
             draw();
+            if (exitCode_ != 0) return exitCode_;  // nothing can be drawn any more
             if (player_)
                 if (auto file = player_->takeShot())
                     if (const int code = shoot(*file); code != 0) return code;
+            if (o_.afterFrame && (!o_.afterFrame(*this) || exitCode_ != 0)) break;
             if (e_.quitRequested()) done_ = true;
             if (shooting() && played_ >= o_.after) return shoot(o_.screenshot);
             if (o_.frameStats) stats_.add(msSince(start));
             window_.swap();
         }
-        return 0;
+        return exitCode_;
     }
 
     bool shooting() const { return !o_.screenshot.empty(); }
@@ -135,14 +147,13 @@ private:
     void handle(const SDL_Event& ev) {
         Scene* s = e_.scene();
         drive_.handleEvent(ev);
+        if (const AppEventActions a = appEventActions(ev.type); a.any()) return lifecycle(a);
         switch (ev.type) {
             case SDL_QUIT: done_ = true; break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) away_ = true;
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) away_ = false;
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: away_ = true; break;
-            case SDL_APP_DIDENTERFOREGROUND: away_ = false; break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: key(ev.key, ev.type == SDL_KEYDOWN); break;
             case SDL_TEXTINPUT:
@@ -186,6 +197,49 @@ private:
         if (engineKey) e_.setKey(*engineKey, down);
     }
 
+    // The phone's lifecycle. Everything happens at once, never on a later
+    // frame: a phone may stop the app as soon as the event is handled.
+    void lifecycle(const AppEventActions& a) {
+        if (a.pauseRace) {
+            inBackground_ = true;
+            pauseWhenAway();
+        }
+        if (a.pauseAudio) audio_.suspend();
+        if (a.resumeAudio) audio_.resume();
+        if (a.save) save();
+        if (a.quit) done_ = true;
+        if (a.trimCaches) trimCaches();
+        if (a.rebuildGl) window_.adoptContext();
+    }
+
+    // The preferences reach their file as each is written; the event log
+    // writes on a thread of its own, so this waits until it has.
+    void save() {
+        if (auto* events = dynamic_cast<EventLog*>(e_.service<Analytics>())) events->flush();
+    }
+
+    void trimCaches() {
+        const std::size_t n = world_.trimCaches() + ui_.trimCaches();
+        e_.log().info("low memory: let go of " + std::to_string(n) +
+                      " cached textures and meshes; they come back as they are drawn");
+    }
+
+    // A new GL context has none of the old one's objects: every renderer
+    // forgets its own and builds them again. False when that fails (the run
+    // ends, with the reason).
+    bool glReady() {
+        if (glGeneration_ == window_.contextGeneration()) return true;
+        glGeneration_ = window_.contextGeneration();
+        world_.dropGl(GlDrop::Forget);
+        ui_.dropGl(GlDrop::Forget);
+        std::string error;
+        if (world_.init(error) && ui_.buildGl(error)) return true;
+        std::fprintf(stderr, "dustline: the new OpenGL context cannot draw: %s\n", error.c_str());
+        done_ = true;
+        exitCode_ = 1;
+        return false;
+    }
+
     LocalAdMediation* ads() const { return e_.service<LocalAdMediation>(); }
 
     // A race does not run on while the player is in another window or the
@@ -194,9 +248,11 @@ private:
     // could, when it is the top-most widget under its centre: in the race's
     // first moments the loading overlay covers it, and a race paused then
     // would never start. The pause waits for the overlay to go, if the
-    // player is still away. (SDL lets go of the held keys by itself.)
+    // player is still away; after the background it waits whatever the
+    // focus does, so a player coming back finds the race on its pause
+    // panel. (SDL lets go of the held keys by itself.)
     void pauseWhenAway() {
-        if (away_ && pauseRace() != PauseState::NotYet) away_ = false;
+        if ((away_ || inBackground_) && pauseRace() != PauseState::NotYet) away_ = inBackground_ = false;
     }
 
     enum class PauseState { Pressed, NothingToPause, NotYet };
@@ -255,6 +311,7 @@ private:
     }
 
     void draw() {
+        if (!glReady()) return;
         const PixelSize size = window_.drawable();
         world_.draw(e_, size);
         glViewport(0, 0, size.w, size.h);
@@ -304,8 +361,11 @@ private:
     std::optional<std::int64_t> uiPointer_;
     std::size_t nextClick_ = 0;
     double played_ = 0.0;
+    unsigned glGeneration_;  // the window's context the renderers' objects belong to
     bool done_ = false;
-    bool away_ = false;  // the window lost the focus and the race is not paused yet
+    int exitCode_ = 0;
+    bool away_ = false;          // the window lost the focus and the race is not paused yet
+    bool inBackground_ = false;  // the app went to the background and the race is not paused yet
 };
 
 }  // namespace

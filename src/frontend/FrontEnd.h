@@ -13,6 +13,25 @@ class Engine;
 
 namespace dl::fe {
 
+class AudioOut;
+class Window;
+
+// What a test sees of the running window once a frame is drawn, before it
+// is shown: the game, the window and its sound, and two doors into the loop.
+class FrameView {
+public:
+    virtual Engine& engine() = 0;
+    virtual Window& window() = 0;
+    virtual const AudioOut& audio() const = 0;
+    // Handles the SDL events waiting now, as the next frame would first.
+    virtual void handleEvents() = 0;
+    // Draws the game again as it stands, without stepping it.
+    virtual void redraw() = 0;
+
+protected:
+    ~FrameView() = default;
+};
+
 struct FrontEndOptions {
     int width = 1280, height = 720;
     // A PNG of the window is written here after `after` seconds of game
@@ -29,6 +48,9 @@ struct FrontEndOptions {
     std::string play;
     bool frameStats = false;  // frame-time percentiles on exit
     bool fullscreen = false;
+    // Tests: called with every frame once it is drawn (fixed 1/60 s frames,
+    // as for screenshots); false ends the run with 0.
+    std::function<bool(FrameView&)> afterFrame;
 };
 
 // Opens the window, then makes the game with `makeGame` (null: it said why

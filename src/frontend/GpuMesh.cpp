@@ -65,11 +65,13 @@ void GpuMesh::upload(const ShapeMesh& m) {
     }
 }
 
-void GpuMesh::release() {
+void GpuMesh::release(GlDrop how) {
     if (!vao) return;
-    glDeleteVertexArrays(1, &vao);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
+    if (how == GlDrop::Delete) {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+    }
     vao = vbo = ibo = 0;
 }
 
@@ -79,10 +81,17 @@ void GpuMesh::draw() const {
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
 }
 
-MeshCache::~MeshCache() {
-    for (auto& [n, g] : named_) g.release();
-    for (auto& [p, h] : scene_) h.gpu.release();
-    skids_.release();
+MeshCache::~MeshCache() { drop(GlDrop::Delete); }
+
+std::size_t MeshCache::drop(GlDrop how) {
+    const std::size_t n = named_.size() + scene_.size() + (skids_.vao ? 1 : 0);
+    for (auto& [name, g] : named_) g.release(how);
+    for (auto& [p, h] : scene_) h.gpu.release(how);
+    skids_.release(how);
+    named_.clear();
+    scene_.clear();
+    skidCorners_ = 0;
+    return n;
 }
 
 const GpuMesh& MeshCache::named(const std::string& name) {

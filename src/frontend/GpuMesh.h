@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/GlDrop.h"
 #include "frontend/Shapes.h"
 #include "platform/engine/Mesh.h"
 
@@ -21,7 +22,7 @@ struct GpuMesh {
     bool worldUv = false;
     Vec3 lo{0.f}, hi{0.f};  // the box around its vertices, for culling and sorting
     void upload(const ShapeMesh& m);
-    void release();
+    void release(GlDrop how = GlDrop::Delete);
     void draw() const;
 };
 
@@ -34,6 +35,8 @@ public:
     const GpuMesh& skidMarks(const std::vector<Vec3>& corners, bool changed);
     // Forgets scene meshes not drawn for a while (the scene that made them is gone).
     void endFrame();
+    // Lets go of every mesh; each is made again when next drawn. Returns how many there were.
+    std::size_t drop(GlDrop how);
 
 private:
     struct Held {

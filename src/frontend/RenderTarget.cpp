@@ -13,6 +13,13 @@ void RenderTarget::release() {
     fbo_ = color_ = depth_ = 0;
 }
 
+void RenderTarget::drop(GlDrop how) {
+    if (how == GlDrop::Delete) release();
+    fbo_ = color_ = depth_ = 0;
+    offscreen_ = false;
+    maxSamples_ = -1;  // a new context may allow another number
+}
+
 PixelSize RenderTarget::begin(PixelSize window, float scale, int samples) {
     if (maxSamples_ < 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     samples = std::min(samples, maxSamples_);

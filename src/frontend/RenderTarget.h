@@ -4,6 +4,7 @@
 // copied into the window.
 
 #include "frontend/Gl.h"
+#include "frontend/GlDrop.h"
 #include "frontend/Window.h"
 
 namespace dl::fe {
@@ -15,6 +16,8 @@ public:
     PixelSize begin(PixelSize window, float scale, int samples);
     // Copies it into the window (no-op when drawing straight into it).
     void finish(PixelSize window);
+    // Lets go of the buffer; the next begin() makes it again.
+    void drop(GlDrop how);
 
 private:
     void release();

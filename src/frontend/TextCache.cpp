@@ -36,7 +36,7 @@ std::string findUiFont() {
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, e] : entries_) glDeleteTextures(1, &e.tex.id);
+    drop(GlDrop::Delete);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfOpened_) TTF_Quit();  // only the cache that opened the library closes it
@@ -107,6 +107,15 @@ const TextTexture& TextCache::get(const std::string& text, int size, int wrap, i
     e.tex.h = rgba->h;
     SDL_FreeSurface(rgba);
     return e.tex;
+}
+
+std::size_t TextCache::drop(GlDrop how) {
+    const std::size_t n = entries_.size();
+    if (how == GlDrop::Delete)
+        for (auto& [key, e] : entries_) glDeleteTextures(1, &e.tex.id);
+    entries_.clear();
+    widths_.clear();
+    return n;
 }
 
 void TextCache::endFrame() {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "frontend/Gl.h"
+#include "frontend/GlDrop.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -32,6 +33,9 @@ public:
     // Measures one line without making a texture.
     int width(const std::string& text, int pixelSize, bool bold);
     void endFrame();
+    // Lets go of every text texture and measured width (the fonts stay
+    // open); each is made again when next drawn. Returns how many textures there were.
+    std::size_t drop(GlDrop how);
 
 private:
     TTF_Font* font(int pixelSize, bool bold);

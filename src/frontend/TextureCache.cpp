@@ -8,8 +8,14 @@ GLint minFilter(bool trilinear) { return trilinear ? GL_LINEAR_MIPMAP_LINEAR : G
 
 }  // namespace
 
-TextureCache::~TextureCache() {
-    for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+TextureCache::~TextureCache() { drop(GlDrop::Delete); }
+
+std::size_t TextureCache::drop(GlDrop how) {
+    const std::size_t n = textures_.size();
+    if (how == GlDrop::Delete)
+        for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+    textures_.clear();
+    return n;
 }
 
 const GlTexture& TextureCache::get(const std::string& name) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/Gl.h"
+#include "frontend/GlDrop.h"
 #include "platform/engine/Math.h"
 
 namespace dl::fe {
@@ -40,6 +41,8 @@ public:
     // one: a software GPU pays about a tenth of the world's drawing for the
     // second, which only shows as a softer band where the levels meet.
     void setTrilinear(bool on);
+    // Lets go of every texture; each is painted again when next used. Returns how many there were.
+    std::size_t drop(GlDrop how);
 
 private:
     std::unordered_map<std::string, GlTexture> textures_;

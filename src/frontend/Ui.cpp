@@ -77,6 +77,23 @@ Ui::~Ui() {
 
 bool Ui::init(std::string& error) { return draw_.init(error) && text_.init(error); }
 
+void Ui::dropGl(GlDrop how) {
+    draw_.drop(how);
+    text_.drop(how);
+    if (mapTexture_ && how == GlDrop::Delete) glDeleteTextures(1, &mapTexture_);
+    mapTexture_ = 0;
+}
+
+std::size_t Ui::trimCaches() {
+    std::size_t n = text_.drop(GlDrop::Delete);
+    if (mapTexture_) {
+        glDeleteTextures(1, &mapTexture_);
+        mapTexture_ = 0;
+        ++n;
+    }
+    return n;
+}
+
 // Auto follows the nearest widget above in the hierarchy that does not
 // stretch on that axis (a label with its button, a dialog's contents with
 // the dialog); with none, the rectangle's own place decides.

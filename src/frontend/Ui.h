@@ -63,6 +63,13 @@ public:
     Ui(const Ui&) = delete;
     Ui& operator=(const Ui&) = delete;
     bool init(std::string& error);
+    // Lets go of every GL object it holds (see GlDrop); buildGl() makes
+    // the 2D pipelines again and the text and track map come back as drawn.
+    void dropGl(GlDrop how);
+    bool buildGl(std::string& error) { return draw_.init(error); }
+    // Drops the text textures and the track map, which come back as they
+    // are drawn; returns how many textures went.
+    std::size_t trimCaches();
     // Lays out for this window size; call before drawing and hit tests.
     void begin(PixelSize window);
     void drawScene(Scene& scene, double now);

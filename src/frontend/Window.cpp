@@ -92,6 +92,29 @@ void Window::swap() {
     while (fences_.size() > kMaxFramesInFlight) waitForOldestFrame();
 }
 
+// SDL keeps the attributes the first context was made with, so the new one
+// is of the same kind (core or ES, and its version).
+bool Window::recreateContext(std::string& error) {
+    for (void* f : fences_) glDeleteSync(static_cast<GLsync>(f));
+    fences_.clear();
+    SDL_GL_MakeCurrent(window_, nullptr);
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = SDL_GL_CreateContext(window_);
+    ++generation_;
+    if (!context_) {
+        error = std::string("could not make a new OpenGL context for the window (") + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_GL_SetSwapInterval(1);
+    return true;
+}
+
+void Window::adoptContext() {
+    fences_.clear();  // they went with the old context
+    context_ = SDL_GL_GetCurrentContext();
+    ++generation_;
+}
+
 // A frame that is not done within a second is let go rather than waited on
 // for ever: a stuck driver must not freeze the game's loop.
 void Window::waitForOldestFrame() {

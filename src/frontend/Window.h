@@ -41,12 +41,24 @@ public:
     std::size_t framesInFlight() const { return fences_.size(); }
     static constexpr std::size_t kMaxFramesInFlight = 2;
 
+    // A phone may take the GL context away while the app is in the
+    // background, and every GL object goes with it. recreateContext() does
+    // that on purpose: the context is destroyed and a new one of the same
+    // kind made current (false with a one-line reason in `error`).
+    // adoptContext() takes the context SDL itself made after losing one
+    // (SDL_RENDER_DEVICE_RESET). Either way the generation counts up, and
+    // whoever drew with the old context makes its objects again.
+    bool recreateContext(std::string& error);
+    void adoptContext();
+    unsigned contextGeneration() const { return generation_; }
+
 private:
     Window() = default;
     void waitForOldestFrame();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::deque<void*> fences_;  // one GLsync per frame in flight, oldest first
+    unsigned generation_ = 0;
 };
 
 }  // namespace dl::fe

@@ -34,6 +34,20 @@ glm::mat4 modelMatrix(const GameObject& o) {
 
 bool WorldRenderer::init(std::string& error) { return world_.build(error) && sky_.build(error); }
 
+void WorldRenderer::dropGl(GlDrop how) {
+    world_.drop(how);
+    sky_.drop(how);
+    meshes_.drop(how);
+    textures_.drop(how);
+    target_.drop(how);
+    boundTexture_ = 0;
+}
+
+std::size_t WorldRenderer::trimCaches() {
+    boundTexture_ = 0;
+    return textures_.drop(GlDrop::Delete) + meshes_.drop(GlDrop::Delete);
+}
+
 namespace {
 
 // The six planes bounding what the camera sees, from its view-projection

@@ -49,6 +49,12 @@ class WorldRenderer {
 public:
     bool init(std::string& error);
     void draw(Engine& engine, PixelSize target);
+    // Lets go of every GL object (see GlDrop); init() builds the shaders
+    // again, and meshes, textures and the render target come back as drawn.
+    void dropGl(GlDrop how);
+    // Drops the textures and meshes, which come back as they are drawn;
+    // returns how many went.
+    std::size_t trimCaches();
 
 private:
     Camera cameraFor(const Scene& scene);

@@ -161,8 +161,13 @@ GLint at(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 }  // namespace
 
-WorldShader::~WorldShader() {
-    for (auto& [features, p] : programs_) glDeleteProgram(p.program);
+WorldShader::~WorldShader() { drop(GlDrop::Delete); }
+
+void WorldShader::drop(GlDrop how) {
+    if (how == GlDrop::Delete)
+        for (auto& [features, p] : programs_) glDeleteProgram(p.program);
+    programs_.clear();
+    current_ = 0;
 }
 
 WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
@@ -245,6 +250,15 @@ const WorldProgram* WorldShader::use(unsigned features) {
         }
     }
     return &p;
+}
+
+void SkyShader::drop(GlDrop how) {
+    if (how == GlDrop::Delete) {
+        for (const SkyProgram* p : {&day_, &night_})
+            if (p->program) glDeleteProgram(p->program);
+        if (vao) glDeleteVertexArrays(1, &vao);
+    }
+    *this = SkyShader{};
 }
 
 bool SkyShader::build(std::string& error) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "frontend/Gl.h"
+#include "frontend/GlDrop.h"
 #include "platform/engine/Math.h"
 
 namespace dl::fe {
@@ -62,6 +63,8 @@ public:
     const WorldProgram* use(unsigned features);
     // Another program was bound: the next use() binds again.
     void unbound() { current_ = 0; }
+    // Lets go of every variant; build() and use() compile them again.
+    void drop(GlDrop how);
 
 private:
     WorldProgram& compile(unsigned features, std::string& error);
@@ -80,6 +83,7 @@ struct SkyProgram {
 struct SkyShader {
     GLuint vao = 0;
     bool build(std::string& error);
+    void drop(GlDrop how);
     const SkyProgram& of(bool night) const { return night ? night_ : day_; }
 
 private:
