@@ -10,22 +10,32 @@ namespace {
 // The sun and the street lamps light each vertex (the road's and the
 // walls' every few metres), so their cost does not grow with the pixels
 // they cover; the world's faces are flat, so the sun's light is the same
-// as it would be per pixel.
+// as it would be per pixel. The vertex colour is folded into that light,
+// and its alpha rides with the texture coordinates: every value passed
+// to the pixels is interpolated for each of them.
 const char* kWorldVs = R"(
 in vec3 aPos; in vec3 aNormal; in vec2 aUv; in vec4 aColor;
 uniform mat4 uModel; uniform mat4 uViewProj; uniform mat3 uNormalMat;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vColor; out vec3 vSun;
+out vec3 vWorld; out vec3 vNormal; out vec3 vUvA; out vec3 vShade;
+#if defined(NIGHT_LIGHTS) || defined(GLOW_UNTINTED)
+out vec3 vColor;
+#endif
 #ifdef NIGHT_LIGHTS
 uniform vec4 uLamps[LAMPS]; uniform vec3 uLampColor;
-out vec3 vLamp;
 #endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz; vNormal = uNormalMat * aNormal; vUv = aUv; vColor = aColor;
+    vWorld = w.xyz; vNormal = uNormalMat * aNormal; vUvA = vec3(aUv, aColor.a);
     gl_Position = uViewProj * w;
+#if defined(NIGHT_LIGHTS) || defined(GLOW_UNTINTED)
+    vColor = aColor.rgb;
+#endif
+#ifdef UNLIT
+    vShade = aColor.rgb;
+#else
     vec3 n = normalize(vNormal);
-    vSun = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
 #ifdef NIGHT_LIGHTS
     vec3 lamp = vec3(0.0);
     for (int i = 0; i < LAMPS; ++i) {
@@ -34,7 +44,9 @@ void main() {
         float a = max(1.0 - dd * uLamps[i].w, 0.0);
         lamp += vec3(a * a * max(dot(n, d) * inversesqrt(dd), 0.0));
     }
-    vLamp = lamp * uLampColor;
+    light += lamp * uLampColor;
+#endif
+    vShade = aColor.rgb * light;
 #endif
 }
 )";
@@ -43,18 +55,19 @@ void main() {
 // GLOW_UNTINTED lights the untinted texels (lit windows), UNLIT everything
 // (lamps). Each variant is this source with its features #defined.
 const char* kWorldFs = R"(
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vColor; in vec3 vSun;
+in vec3 vWorld; in vec3 vNormal; in vec3 vUvA; in vec3 vShade;
 uniform sampler2D uTex; uniform vec4 uColor; uniform vec2 uTexOffset; uniform float uTile;
 uniform vec3 uFogColor;
 uniform vec2 uFog; uniform vec3 uEye; uniform vec4 uAverage;
 out vec4 fragColor;
+#if defined(NIGHT_LIGHTS) || defined(GLOW_UNTINTED)
+in vec3 vColor;
+#endif
 #ifdef NIGHT_LIGHTS
-in vec3 vLamp;
 uniform vec4 uHeads[HEADS]; uniform vec3 uHeadDirs[HEADS]; uniform vec3 uHeadColor;
-// The lamps' light from the vertices, and the headlights' per pixel: a
-// cone ahead, lighting the road they graze too, which a plain cosine would
-// leave dark.
-vec3 nightLight(vec3 n) {
+// The headlights' light, per pixel: a cone ahead, lighting the road they
+// graze too, which a plain cosine would leave dark.
+vec3 headLight(vec3 n) {
     float head = 0.0;
     for (int i = 0; i < HEADS; ++i) {
         vec3 d = uHeads[i].xyz - vWorld;
@@ -64,13 +77,10 @@ vec3 nightLight(vec3 n) {
         float cone = smoothstep(0.84, 0.96, -dot(l, uHeadDirs[i]));
         head += a * cone * clamp(dot(n, l) * 2.0 + 0.5, 0.0, 1.0);
     }
-    return vLamp + head * uHeadColor;
+    return head * uHeadColor;
 }
 #endif
 void main() {
-#ifdef NIGHT_LIGHTS
-    vec3 n = normalize(vNormal);
-#endif
 #ifdef PLAIN
     vec4 t = uAverage;
 #else
@@ -78,29 +88,23 @@ void main() {
     vec3 a = abs(vNormal);
     vec2 uv = (a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy)) / uTile;
 #else
-    vec2 uv = vUv;
+    vec2 uv = vUvA.xy;
 #endif
     vec4 t = texture(uTex, uv + uTexOffset);
 #endif
-    float tint = t.a * vColor.a;
-    vec3 base = t.rgb * vColor.rgb * mix(vec3(1.0), uColor.rgb, tint);
-#ifdef UNLIT
-    vec3 col = base;
-#else
-    vec3 light = vSun;
-#ifdef NIGHT_LIGHTS
-    light += nightLight(n);
+    vec3 base = t.rgb * mix(vec3(1.0), uColor.rgb, t.a * vUvA.z);
+    vec3 col = base * vShade;
+#if defined(NIGHT_LIGHTS) && !defined(UNLIT)
+    col += base * vColor * headLight(normalize(vNormal));
 #endif
-    vec3 col = base * light;
-#ifdef GLOW_UNTINTED
-    col = mix(col, base, 1.0 - t.a);
-#endif
+#if defined(GLOW_UNTINTED) && !defined(UNLIT)
+    col = mix(col, base * vColor, 1.0 - t.a);
 #endif
     float f = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
     col = mix(col, uFogColor, f * f * (3.0 - 2.0 * f));
     float alpha = uColor.a;
 #ifdef RADIAL
-    alpha *= clamp(1.0 - length(vUv * 2.0 - 1.0), 0.0, 1.0);
+    alpha *= clamp(1.0 - length(vUvA.xy * 2.0 - 1.0), 0.0, 1.0);
 #endif
     fragColor = vec4(col, alpha);
 }
@@ -175,14 +179,15 @@ WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
     if (features & kNightLights)
         defines += "#define NIGHT_LIGHTS\n#define LAMPS " + std::to_string(NightLights::kLamps) + "\n#define HEADS " +
                    std::to_string(NightLights::kHeads) + "\n";
+    if (features & kWorldUv) defines += "#define WORLD_UV\n";
+    if (features & kGlowUntinted) defines += "#define GLOW_UNTINTED\n";
+    if (features & kUnlit) defines += "#define UNLIT\n";
+    if (features & kRadial) defines += "#define RADIAL\n";
+    if (features & kPlain) defines += "#define PLAIN\n";
+    // Both stages see every feature: the vertex stage lights and passes
+    // what the pixel stage of the same variant reads.
     const std::string vertex = defines + kWorldVs;
-    std::string source = defines;
-    if (features & kWorldUv) source += "#define WORLD_UV\n";
-    if (features & kGlowUntinted) source += "#define GLOW_UNTINTED\n";
-    if (features & kUnlit) source += "#define UNLIT\n";
-    if (features & kRadial) source += "#define RADIAL\n";
-    if (features & kPlain) source += "#define PLAIN\n";
-    source += kWorldFs;
+    const std::string source = defines + kWorldFs;
     WorldProgram& p = programs_[features];
     const GLuint g = p.program = buildProgram(vertex.c_str(), source.c_str(), error);
     if (!g) return p;
