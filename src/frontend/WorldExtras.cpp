@@ -45,10 +45,15 @@ std::vector<DrawnBike> drawnBikes(const Scene& scene) {
     return out;
 }
 
-void WorldRenderer::drawWheels(const Scene& scene) {
+void WorldRenderer::drawWheels(const Scene& scene, bool faded) {
+    const GpuMesh& tyre = meshes_.named("wheel");
     for (const DrawnBike& b : drawnBikes(scene)) {
         const BikeLook& look = bikeLook(b.index);
         const glm::mat4 body = modelMatrix(*b.object);
+        const GpuMesh& shell = meshes_.named(b.object->getComponent<Renderer>()->mesh);
+        const auto [centre, extent] = worldBox(shell, body);
+        const float fade = occlusion_.fadeOf(*b.object, body, shell.lo, shell.hi, centre, extent);
+        if ((fade < 1.f) != faded) continue;
         const float radius = b.controller ? b.controller->wheelRadius : 0.35f;
         const float drawn = radius * look.wheelScale;
         // A bigger tyre than the wheel's own still stands on the ground.
@@ -58,7 +63,9 @@ void WorldRenderer::drawWheels(const Scene& scene) {
             glm::mat4 m = wheel ? glm::translate(glm::mat4(1.f), wheel->transform().position() + lift) *
                                       glm::mat4_cast(wheel->transform().rotation())
                                 : body * glm::translate(glm::mat4(1.f), kDefaultWheels[w] + Vec3{0, drawn - radius, 0});
-            drawMesh(meshes_.named("wheel"), glm::scale(m, Vec3{drawn * look.tyreWidth, drawn, drawn}), nullptr);
+            m = glm::scale(m, Vec3{drawn * look.tyreWidth, drawn, drawn});
+            if (faded) drawSeeThrough(tyre, m, nullptr, WorldShader::kNightLights, fade);
+            else drawMesh(tyre, m, nullptr);
         }
     }
 }

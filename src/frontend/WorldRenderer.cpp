@@ -154,7 +154,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glDisable(GL_BLEND);
     // Opaque things nearest first, so the depth test turns away the pixels
     // they hide before those are shaded; the sky then fills only what is left.
-    drawWheels(*scene);
+    drawWheels(*scene, false);
     drawObjects(*scene, false, q);
     drawSky(engine, view, proj, light);
     world_.unbound();
@@ -164,6 +164,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glDepthMask(GL_FALSE);
     drawSkids(*scene);
     drawObjects(*scene, true, q);
+    drawWheels(*scene, true);
     drawVehicleEffects(*scene, q.shadows, cam);
     if (night_) drawLampGlows(*scene, cam);
     glDepthMask(GL_TRUE);
@@ -189,12 +190,7 @@ void WorldRenderer::collectObjects(const Scene& scene, bool transparent, const Q
             if (glm::length(at - eye_) - reach > drawDistance) continue;
         }
         const GpuMesh& mesh = r->meshData ? meshes_.of(r->meshData) : meshes_.named(r->mesh.empty() ? "box" : r->mesh);
-        // The mesh's box in the world: its centre moved, its half sizes
-        // spread over the axes by the absolute rotation and scale.
-        const Vec3 centre = Vec3(model * glm::vec4((mesh.lo + mesh.hi) * 0.5f, 1.f));
-        const Vec3 half = (mesh.hi - mesh.lo) * 0.5f;
-        const Vec3 extent = glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y +
-                            glm::abs(Vec3(model[2])) * half.z;
+        const auto [centre, extent] = worldBox(mesh, model);
         const float fade = occlusion_.fadeOf(*o, model, mesh.lo, mesh.hi, centre, extent);
         const bool clear = (m && m->color.a < 0.99f) || fade < 1.f;
         if (clear != transparent) continue;
@@ -219,21 +215,32 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const Qual
         });
     for (const Visible& v : visible_) {
         const unsigned features = (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u);
-        if (v.fade >= 1.f) {
-            drawMesh(*v.mesh, v.model, v.material, features);
-            continue;
-        }
-        // See-through, only its nearest surface: its depth first, then its
-        // colour over the bike behind it.
-        Material seeThrough = v.material ? *v.material : Material{};
-        seeThrough.color.a *= v.fade;
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        drawMesh(*v.mesh, v.model, &seeThrough, features);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        drawMesh(*v.mesh, v.model, &seeThrough, features);
-        glDepthMask(GL_FALSE);
+        if (v.fade >= 1.f) drawMesh(*v.mesh, v.model, v.material, features);
+        else drawSeeThrough(*v.mesh, v.model, v.material, features, v.fade);
     }
+}
+
+// See-through, only its nearest surface: its depth first, then its colour
+// over the bike behind it. Drawn in the blended pass.
+void WorldRenderer::drawSeeThrough(const GpuMesh& mesh, const glm::mat4& model, const Material* material,
+                                   unsigned features, float fade) {
+    Material seeThrough = material ? *material : Material{};
+    seeThrough.color.a *= fade;
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    drawMesh(mesh, model, &seeThrough, features);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    drawMesh(mesh, model, &seeThrough, features);
+    glDepthMask(GL_FALSE);
+}
+
+// The mesh's box in the world: its centre moved, its half sizes spread
+// over the axes by the absolute rotation and scale.
+std::pair<Vec3, Vec3> worldBox(const GpuMesh& mesh, const glm::mat4& model) {
+    const Vec3 centre = Vec3(model * glm::vec4((mesh.lo + mesh.hi) * 0.5f, 1.f));
+    const Vec3 half = (mesh.hi - mesh.lo) * 0.5f;
+    return {centre, glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y +
+                        glm::abs(Vec3(model[2])) * half.z};
 }
 
 void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, unsigned features) {

@@ -44,6 +44,8 @@ struct QualityLook {
     bool trilinear = false;      // textures blend two mip levels
 };
 QualityLook qualityLook(int level);  // 0 "Too Low" to 4 "Ultra"
+// A mesh's box in the world under `model`: its centre and half sizes.
+std::pair<Vec3, Vec3> worldBox(const GpuMesh& mesh, const glm::mat4& model);
 
 class WorldRenderer {
 public:
@@ -75,7 +77,11 @@ private:
     bool withinNightLights(Vec3 centre, Vec3 extent) const;
     void collectObjects(const Scene& scene, bool transparent, const QualityLook& q);
     void drawObjects(const Scene& scene, bool transparent, const QualityLook& q);
-    void drawWheels(const Scene& scene);
+    // The bikes' wheels: in the opaque pass those of bikes drawn solid, in
+    // the blended one those of a bike in the way, see-through like its body.
+    void drawWheels(const Scene& scene, bool faded);
+    void drawSeeThrough(const GpuMesh& mesh, const glm::mat4& model, const Material* material, unsigned features,
+                        float fade);
     // Blended, after the world: shadow blobs, nitro flames, and the glow of lamps at night.
     void drawVehicleEffects(const Scene& scene, bool shadows, const Camera& cam);
     void drawLampGlows(const Scene& scene, const Camera& cam);
