@@ -19,7 +19,8 @@ QualityLook qualityLook(int level) {
         // shading what is far off with its texture's mean colour.
         case 0: return {0.5f, 0, 1000.f, false, 0.12f, 90.f};
         case 1: return {0.75f, 0, 1000.f, false, 0.2f, 220.f};
-        case 2: return {1.f, 0, 650.f, true};
+        // Beyond 150 m a texture is a few pixels of its mean colour anyway.
+        case 2: return {1.f, 0, 650.f, true, 0.3f, 150.f};
         case 3: return {1.f, 4, 1000.f, true, 0.3f, 1e9f, true};
         default: return {1.f, 8, 1500.f, true, 0.3f, 1e9f, true};
     }
