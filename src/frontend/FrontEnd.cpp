@@ -13,6 +13,7 @@
 #include "frontend/KeyMap.h"
 #include "frontend/Play.h"
 #include "frontend/Png.h"
+#include "frontend/SystemServices.h"
 #include "frontend/Ui.h"
 #include "frontend/Window.h"
 #include "frontend/WorldRenderer.h"
@@ -312,6 +313,7 @@ private:
 int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const FrontEndOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    logThroughSdl();
     std::string error;
     auto window = Window::open("Dustline", options.width, options.height, error);
     if (!window) {
@@ -323,6 +325,7 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
     if (options.fullscreen) window->toggleFullscreen();
     std::unique_ptr<Engine> engine = makeGame();
     if (!engine) return 2;
+    openPagesThroughSdl(*engine);
     Session session(*engine, options, *window);
     if (!session.init(error)) {
         std::fprintf(stderr, "dustline: %s\n", error.c_str());
