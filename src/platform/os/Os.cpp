@@ -72,6 +72,20 @@ void closeHandle(Handle handle) {
     if (handle >= 0) ::close(handle);
 }
 
+namespace {
+
+// Closes every descriptor from 3 up in a child about to start a program.
+void closeInherited() {
+#if defined(__ANDROID__) && __ANDROID_API__ < 34
+    // Android's C library has close_range from API level 34 on.
+    for (long fd = 3, last = sysconf(_SC_OPEN_MAX); fd < last; ++fd) close(static_cast<int>(fd));
+#else
+    close_range(3, ~0U, 0);
+#endif
+}
+
+}  // namespace
+
 bool runnable(const std::string& program) {
     if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
     const char* path = std::getenv("PATH");
@@ -103,7 +117,7 @@ bool launchDetached(const std::string& program, const std::string& argument) {
                 dup2(devnull, STDIN_FILENO);
                 dup2(devnull, STDOUT_FILENO);
             }
-            close_range(3, ~0U, 0);
+            closeInherited();
             execvp(argv[0], argv);
             _exit(127);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The operating system's own calls, in one place. Everything else uses the
 // standard library and these few functions, so that a port to another system
-// starts and ends in this file. None of them throws.
+// starts and ends in this file. Failures come back as results, never as
+// exceptions of the system's (only running out of memory can throw).
 
 #include <cstddef>
 #include <filesystem>
