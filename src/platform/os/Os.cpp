@@ -137,7 +137,10 @@ std::optional<Worker> startWorker(const std::function<void(const WorkerSend&)>& 
     if (pid == 0) {
         close(fds[0]);
         const int out = fds[1];
-        work([out](std::string_view text) { return write(out, text.data(), text.size()) >= 0; });
+        try {
+            work([out](std::string_view text) { return write(out, text.data(), text.size()) >= 0; });
+        } catch (...) {  // the child must never go on into the parent's code
+        }
         close(out);
         _exit(0);
     }
