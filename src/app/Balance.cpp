@@ -5,10 +5,6 @@
 
 #include "app/Balance.h"
 
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +15,7 @@
 #include <thread>
 
 #include "app/BalanceReport.h"
+#include "platform/os/Os.h"
 
 namespace dl {
 
@@ -60,61 +57,47 @@ BalanceRace decode(const std::string& line) {
 
 // Runs the jobs on `workers` child processes; each writes one line per race.
 std::vector<BalanceRace> runJobs(const std::vector<Job>& jobs, int workers, std::ostream& progress) {
-    struct Worker {
-        pid_t pid;
-        int fd;
+    struct Running {
+        os::Worker worker;
         std::string buffer;
     };
-    std::vector<Worker> running;
+    std::vector<Running> running;
     for (int w = 0; w < workers; ++w) {
-        int fds[2];
-        if (pipe(fds) != 0) break;
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            for (std::size_t j = static_cast<std::size_t>(w); j < jobs.size(); j += static_cast<std::size_t>(workers)) {
-                const std::string line = encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, ""));
-                if (write(fds[1], line.data(), line.size()) < 0) break;
-            }
-            close(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            break;
-        }
-        running.push_back({pid, fds[0], {}});
+        auto worker = os::startWorker([&](const os::WorkerSend& send) {
+            for (std::size_t j = static_cast<std::size_t>(w); j < jobs.size(); j += static_cast<std::size_t>(workers))
+                if (!send(encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "")))) break;
+        });
+        if (!worker) break;
+        running.push_back({*worker, {}});
     }
     std::vector<BalanceRace> done;
     while (true) {
-        std::vector<pollfd> polls;
-        for (const Worker& w : running)
-            if (w.fd >= 0) polls.push_back({w.fd, POLLIN, 0});
-        if (polls.empty()) break;
-        if (poll(polls.data(), polls.size(), -1) < 0) break;
-        for (Worker& w : running) {
-            if (w.fd < 0) continue;
-            char chunk[4096];
-            const ssize_t n = read(w.fd, chunk, sizeof chunk);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-                close(w.fd);
-                w.fd = -1;
-                continue;
+        std::vector<os::Handle> open;
+        std::vector<Running*> owners;
+        for (Running& r : running)
+            if (r.worker.output >= 0) {
+                open.push_back(r.worker.output);
+                owners.push_back(&r);
             }
-            if (n < 0) continue;
-            w.buffer.append(chunk, static_cast<std::size_t>(n));
-            for (std::size_t nl; (nl = w.buffer.find('\n')) != std::string::npos;) {
-                done.push_back(decode(w.buffer.substr(0, nl)));
-                w.buffer.erase(0, nl + 1);
-                if (done.size() * 20 / jobs.size() != (done.size() - 1) * 20 / jobs.size() || done.size() == jobs.size())
-                    progress << fmt::format("\rbalance: {}/{} races", done.size(), jobs.size()) << std::flush;
-            }
-            break;  // poll again: only this worker is known to be readable
+        if (open.empty()) break;
+        const int ready = os::waitReadable(open);
+        if (ready < 0) break;
+        Running& r = *owners[static_cast<std::size_t>(ready)];
+        if (!os::readSome(r.worker.output, r.buffer)) {
+            os::closeHandle(r.worker.output);
+            r.worker.output = -1;
+        }
+        for (std::size_t nl; (nl = r.buffer.find('\n')) != std::string::npos;) {
+            done.push_back(decode(r.buffer.substr(0, nl)));
+            r.buffer.erase(0, nl + 1);
+            if (done.size() * 20 / jobs.size() != (done.size() - 1) * 20 / jobs.size() || done.size() == jobs.size())
+                progress << fmt::format("\rbalance: {}/{} races", done.size(), jobs.size()) << std::flush;
         }
     }
-    for (const Worker& w : running) waitpid(w.pid, nullptr, 0);
+    for (const Running& r : running) {
+        os::closeHandle(r.worker.output);  // when waiting failed: a worker blocked on a full pipe ends
+        os::reap(r.worker.pid);
+    }
     progress << "\n";
     return done;
 }

@@ -1,6 +1,7 @@
 #include "app/Driver.h"
 
 #include <cmath>
+#include <fmt/format.h>
 
 #include "app/Paths.h"
 #include "platform/ads/LocalAdMediation.h"
@@ -315,7 +316,7 @@ json Driver::ads(const json& c) {
     for (AdKind k : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded}) {
         auto it = c.find(std::string(adKindName(k)));
         if (it == c.end()) continue;
-        if (!it->is_boolean()) return error("'" + std::string(adKindName(k)) + "' must be true or false");
+        if (!it->is_boolean()) return error(fmt::format("'{}' must be true or false", adKindName(k)));
         m->pin(k, it->get<bool>());
     }
     json answer = adState(m->state());

@@ -1,12 +1,12 @@
 #include "app/Game.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "ads/LocalAds.h"
 #include "data/Keys.h"
+#include "platform/engine/Log.h"
 #include "platform/analytics/EventLog.h"
 #include "platform/share/InstallShare.h"
 #include "platform/store/DataDirLock.h"
@@ -17,18 +17,18 @@ namespace dl {
 
 namespace {
 
-// Where the store's reports go, for as long as the store lives: stderr
-// always, and the engine's log while the engine has one. Lines from before
-// the engine exists wait here; the engine drops `Detach` (one of its
-// services) before its log, so the store's last words at shutdown go to
-// stderr alone.
+// Where the store's reports go, for as long as the store lives: the
+// diagnostics always, and the engine's log while the engine has one. Lines
+// from before the engine exists wait here; the engine drops `Detach` (one of
+// its services) before its log, so the store's last words at shutdown go to
+// the diagnostics alone.
 struct StoreReports {
     Log* log = nullptr;
-    bool echoed = false;  // the log already copies its lines to stderr
+    bool echoed = false;  // the log already copies its lines to the diagnostics
     std::vector<std::string> early;
 
     void operator()(const std::string& line) {
-        if (!log || !echoed) std::fprintf(stderr, "dustline: %s\n", line.c_str());
+        if (!log || !echoed) diagnostic(LogLevel::Error, line);
         if (log) log->error(line);
         else early.push_back(line);
     }
@@ -48,7 +48,7 @@ std::shared_ptr<DataDirLock> lockOrLeave(const std::filesystem::path& dataDir) {
     bool inUse = false;
     auto lock = DataDirLock::acquire(dataDir, why, &inUse);
     if (inUse) {
-        std::fprintf(stderr, "dustline: %s; close it first.\n", why.c_str());
+        diagnostic(LogLevel::Error, why + "; close it first.");
         std::exit(2);
     }
     return lock;  // null for a lock file that cannot be made: the store reports it
@@ -57,15 +57,15 @@ std::shared_ptr<DataDirLock> lockOrLeave(const std::filesystem::path& dataDir) {
 }  // namespace
 
 std::unique_ptr<Engine> makeGame(const GameOptions& o) {
-    const std::filesystem::path dataDir = resolveDataDir(kAppName, o.dataDir);
+    const std::filesystem::path dataDir = resolveDataDir(kAppName, o.dataDir, o.systemDataDir);
     auto lock = lockOrLeave(dataDir);  // the store shares it from here on, for the game's life
     auto reports = std::make_shared<StoreReports>();
     auto store = PreferenceStore::open(dataDir, [reports](const std::string& line) { (*reports)(line); });
     auto engine = std::make_unique<Engine>(std::move(store));
-    for (auto& r : reports->early) engine->log().error(r);  // on stderr already
+    for (auto& r : reports->early) engine->log().error(r);  // in the diagnostics already
     reports->early.clear();
     if (o.echoLog)
-        engine->log().setEcho([](const LogLine& l) { std::fprintf(stderr, "%s\n", l.text.c_str()); });
+        engine->log().setEcho([](const LogLine& l) { diagnostic(l.level, l.text); });
     reports->log = &engine->log();
     reports->echoed = o.echoLog;
     engine->provide(std::make_shared<StoreReports::Detach>(StoreReports::Detach{reports}));
@@ -85,7 +85,7 @@ void installServices(Engine& engine, const GameOptions& o) {
     ads.seed = o.seed;
     ads.selfClosing = !o.window;
     installLocalAds(engine, ads);
-    installAnalytics(engine, resolveDataDir(kAppName, o.dataDir));
+    installAnalytics(engine, resolveDataDir(kAppName, o.dataDir, o.systemDataDir));
     installShare(engine, o.window ? PageMode::Launch : PageMode::Record);
 }
 

@@ -3,6 +3,7 @@
 // the game's scenes, and a run of the race to its end.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,12 @@ inline constexpr std::string_view kAppName = "dustline";
 
 struct GameOptions {
     std::optional<std::string> dataDir;
+    // The folder the system gives the game, where it has no XDG folders
+    // (the window build asks SDL); empty otherwise.
+    std::filesystem::path systemDataDir;
     bool autoplay = false;
     std::uint64_t seed = 1;
-    bool echoLog = false;  // write log lines to stderr as they happen
+    bool echoLog = false;  // write log lines to the diagnostics as they happen
     bool window = false;   // a person plays: ads wait to be closed, pages really open
 };
 
@@ -29,7 +33,7 @@ struct GameOptions {
 void installServices(Engine& engine, const GameOptions& options);
 
 // An engine on the player's store with every scene registered; store
-// problems are written to the log (and to stderr). When another process is
+// problems are written to the log (and to the diagnostics). When another process is
 // using the data folder it says so in one line and exits with 2, before
 // anything in the folder is touched. With autoplay, the
 // player's vehicle is driven by its AiDriver in every race scene.

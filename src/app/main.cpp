@@ -16,7 +16,9 @@
 #include "app/Rounds.h"
 #include "data/Keys.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/SystemServices.h"
 #include "platform/analytics/EventLog.h"
+#include "platform/engine/Log.h"
 #include "race/LevelCatalogue.h"
 
 namespace {
@@ -104,6 +106,7 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
               const dl::fe::FrontEndOptions& fe) {
 #if DUSTLINE_FRONTEND
     options.window = true;
+    options.systemDataDir = dl::fe::systemDataDir(dl::kAppName);
     return dl::fe::runWindow(
         [&]() -> std::unique_ptr<dl::Engine> {
             auto engine = dl::makeGame(options);
@@ -133,6 +136,7 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
 }  // namespace
 
 int main(int argc, char** argv) {
+    dl::setDiagnosticName(std::string(dl::kAppName));
     CLI::App app{"Dustline: an arcade quad-bike racer"};
     dl::GameOptions options;
     bool headless = false;

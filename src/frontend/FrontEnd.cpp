@@ -14,6 +14,7 @@
 #include "frontend/KeyMap.h"
 #include "frontend/Play.h"
 #include "frontend/Png.h"
+#include "frontend/SystemServices.h"
 #include "frontend/Ui.h"
 #include "frontend/Window.h"
 #include "frontend/WorldRenderer.h"
@@ -375,6 +376,7 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");  // a phone turned upright stays landscape
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // the back key is the game's Escape, not "close the app"
+    logThroughSdl();
     std::string error;
     auto window = Window::open("Dustline", options.width, options.height, error);
     if (!window) {
@@ -386,6 +388,7 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
     if (options.fullscreen) window->toggleFullscreen();
     std::unique_ptr<Engine> engine = makeGame();
     if (!engine) return 2;
+    openPagesThroughSdl(*engine);
     Session session(*engine, options, *window);
     if (!session.init(error)) {
         std::fprintf(stderr, "dustline: %s\n", error.c_str());

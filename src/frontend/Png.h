@@ -1,7 +1,7 @@
 #pragma once
-// A small PNG writer and reader for 8-bit RGBA images, on zlib. The reader
-// takes what the writer makes (and any non-interlaced 8-bit RGB or RGBA
-// file); the screenshot test reads its images back with it.
+// Writing and reading 8-bit RGBA PNG images, through libpng. The reader takes
+// any PNG libpng reads and hands it back as RGBA; the screenshot tests read
+// their images back with it.
 
 #include <cstdint>
 #include <string>

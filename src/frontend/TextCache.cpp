@@ -3,37 +3,17 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <cstddef>
 
 namespace dl::fe {
 
-namespace {
-
-bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-std::string fromFontconfig() {
-    FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null", "r");
-    if (!pipe) return {};
-    char buffer[1024] = {};
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
-    pclose(pipe);
-    return std::string(buffer, n);
-}
-
-}  // namespace
-
-std::string findUiFont() {
-    if (const char* env = std::getenv("DUSTLINE_FONT"); env && isFile(env)) return env;
-    const std::string debian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (isFile(debian)) return debian;
-    const std::string fc = fromFontconfig();
-    return isFile(fc) ? fc : std::string();
-}
+namespace embedded {
+// DejaVu Sans and DejaVu Sans Bold, built in (src/frontend/CMakeLists.txt).
+extern const unsigned char kUiFont[];
+extern const std::size_t kUiFontSize;
+extern const unsigned char kUiFontBold[];
+extern const std::size_t kUiFontBoldSize;
+}  // namespace embedded
 
 TextCache::~TextCache() {
     drop(GlDrop::Delete);
@@ -43,25 +23,23 @@ TextCache::~TextCache() {
 }
 
 bool TextCache::init(std::string& error) {
-    regular_ = findUiFont();
-    if (regular_.empty()) {
-        error = "the UI font DejaVu Sans was not found: install Debian's fonts-dejavu-core "
-                "(apt-get install fonts-dejavu-core) or set DUSTLINE_FONT to a .ttf file";
-        return false;
-    }
-    const std::string boldPath = std::filesystem::path(regular_).parent_path() / "DejaVuSans-Bold.ttf";
-    bold_ = isFile(boldPath) ? boldPath : regular_;
     ttfOpened_ = TTF_Init() == 0;
     if (!ttfOpened_ || !font(24, false)) {
-        error = "could not open the UI font " + regular_ + " (" + TTF_GetError() + ")";
+        error = std::string("could not open the built-in UI font (") + TTF_GetError() + ")";
         return false;
     }
     return true;
 }
 
+// Each size is its own font on the same bytes, read where they lie.
 TTF_Font* TextCache::font(int size, bool bold) {
     auto [it, fresh] = fonts_.try_emplace({size, bold}, nullptr);
-    if (fresh) it->second = TTF_OpenFont((bold ? bold_ : regular_).c_str(), size);
+    if (fresh) {
+        const unsigned char* data = bold ? embedded::kUiFontBold : embedded::kUiFont;
+        const std::size_t bytes = bold ? embedded::kUiFontBoldSize : embedded::kUiFontSize;
+        if (SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(bytes)))
+            it->second = TTF_OpenFontRW(rw, 1, size);
+    }
     return it->second;
 }
 

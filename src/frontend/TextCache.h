@@ -1,6 +1,7 @@
 #pragma once
 // Text drawn with SDL2_ttf in DejaVu Sans, one texture per string, size,
-// wrap width and alignment, kept while it is being drawn.
+// wrap width and alignment, kept while it is being drawn. The font is built
+// into the program, so nothing is looked for at run time.
 
 #include <map>
 #include <string>
@@ -14,10 +15,6 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace dl::fe {
 
-// The UI font: $DUSTLINE_FONT, Debian's DejaVu Sans, or what fontconfig
-// offers for "DejaVu Sans"; empty when none is there.
-std::string findUiFont();
-
 struct TextTexture {
     GLuint id = 0;
     int w = 0, h = 0;
@@ -26,7 +23,7 @@ struct TextTexture {
 class TextCache {
 public:
     ~TextCache();
-    // Opens the font; false with a message naming the package when missing.
+    // Opens the font; false with SDL2_ttf's reason when it cannot.
     bool init(std::string& error);
     // White text; `wrapWidth` 0 for one line. `align` 0 centre, 1 left, 2 right.
     const TextTexture& get(const std::string& text, int pixelSize, int wrapWidth, int align, bool bold);
@@ -43,7 +40,6 @@ private:
         TextTexture tex;
         std::uint64_t lastUsed = 0;
     };
-    std::string regular_, bold_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, int, int, bool>, Entry> entries_;
     static constexpr std::size_t kMaxWidths = 4096;

@@ -46,7 +46,7 @@ void playerStatistics::created() {
     // rather than taking coins away.
     const std::int64_t counted = std::max(place, 0);
     const std::int32_t m = saturate(std::max<std::int64_t>(0, 6 - counted));
-    const std::string times = "x" + std::to_string(m);
+    const std::string times = fmt::format("x{}", m);
     const std::int32_t timeScore = saturatingMul(m, scored(prefs().getFloat(keys::playertime), kLongestRaceSeconds));
     const std::int32_t driftScore = saturatingMul(scored(prefs().getInt(keys::skid), kMostSkidSegments), m);
     const std::int32_t nosScore = saturatingMul(scored(prefs().getInt(keys::nos), kMostNitroBursts), m);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "opponents/Ostrel_AI.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
@@ -58,7 +60,7 @@ void RaceGauges::showProgress() {
     const int shownLap = laps_ > 0 ? std::min(lap, laps_) : lap;
     if (shownLap == shownLapNumber_ && LapTxt->text == shownLap_) return;
     shownLapNumber_ = shownLap;
-    shownLap_ = "Lap " + std::to_string(shownLap) + (laps_ > 0 ? "/" + std::to_string(laps_) : "");
+    shownLap_ = laps_ > 0 ? fmt::format("Lap {}/{}", shownLap, laps_) : fmt::format("Lap {}", shownLap);
     LapTxt->text = shownLap_;
 }
 

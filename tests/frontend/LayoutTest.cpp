@@ -5,6 +5,7 @@
 // label fits it on one line at its own size with the real font; and the
 // first start's panels are a stack of cards, only the top one readable.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,8 +147,8 @@ bool inside(const PxRect& in, const PxRect& out) {
 }
 
 std::string describe(const PxRect& r) {
-    return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ", " +
-           std::to_string(static_cast<int>(r.w)) + " x " + std::to_string(static_cast<int>(r.h)) + ")";
+    return fmt::format("({}, {}, {} x {})", static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                       static_cast<int>(r.h));
 }
 
 // What a finger can reach: controls above the top-most card's backdrop,

@@ -4,6 +4,7 @@
 // in any mode. Full-screen backdrops (the dimmer, the loading overlay)
 // cover everything by design and are left out.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,8 +23,7 @@ bool overlap(const UiRect& a, const UiRect& b) {
 }
 
 std::string describe(const UiRect& r) {
-    return "{" + std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + "," + std::to_string(int(r.w)) + "," +
-           std::to_string(int(r.h)) + "}";
+    return fmt::format("{{{},{},{},{}}}", int(r.x), int(r.y), int(r.w), int(r.h));
 }
 
 TEST(RaceHudLayoutTest, NothingOfTheHudLiesOverTheDrivingControls) {

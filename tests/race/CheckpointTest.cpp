@@ -22,7 +22,7 @@ struct CheckpointScene {
     void build(Scene& s) {
         GameObject* label_ = s.createObject("CarPosition");
         label = label_->addComponent<Text>();
-        label->text = "-";
+        label->text = std::string("-");
         checkpoint = s.createObject("Checkpoint")->addComponent<Checkpoint_Ostrel>();
         checkpoint->CarPosition = label;
         for (const char* tag : {"Player", "AI1", "AI2", "AI3", "AI4", "coin"}) {

@@ -86,5 +86,33 @@ TEST(PageOpener, RecordsAcceptedAddressesAndRefusesTheRestWithALogLine) {
     EXPECT_TRUE(log.contains("Page recorded, not opened: https://dustline.example/store"));
 }
 
+// The window build installs its own launcher (SDL's); the address check
+// stays in front of it, and a launcher that fails is said so by its name.
+TEST(PageOpener, ALauncherStartsOnlyAcceptedAddresses) {
+    Log log;
+    PageOpener opener(log, PageMode::Launch, "/nonexistent/opener");
+    EXPECT_FALSE(opener.open(pages::kStore));
+    EXPECT_TRUE(log.contains("Cannot start /nonexistent/opener for https://dustline.example/store."));
+
+    std::vector<std::string> launched;
+    bool starts = true;
+    opener.setLauncher("the test's browser", [&](const std::string& address) {
+        launched.push_back(address);
+        return starts;
+    });
+    for (const std::string& a : kRefused) EXPECT_FALSE(opener.open(a)) << a;
+    EXPECT_TRUE(opener.open(pages::kStore));
+    starts = false;
+    EXPECT_FALSE(opener.open(pages::kPrivacy));
+    EXPECT_THAT(launched, ElementsAre(pages::kStore, pages::kPrivacy));
+    EXPECT_THAT(opener.opened(), ElementsAre(pages::kStore));
+    EXPECT_TRUE(log.contains("Opening https://dustline.example/store"));
+    EXPECT_TRUE(log.contains("Cannot start the test's browser for " + std::string(pages::kPrivacy) + "."));
+
+    opener.setMode(PageMode::Record);  // recording starts nothing, whatever launches
+    EXPECT_TRUE(opener.open(pages::kStore));
+    EXPECT_EQ(launched.size(), 2u);
+}
+
 }  // namespace
 }  // namespace dl

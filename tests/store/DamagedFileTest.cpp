@@ -86,6 +86,12 @@ const DamageCase kCases[] = {
          writeBytes(dir / "prefs.sqlite3" / "inside", "kept");
      },
      Outcome::MovedAside},
+    // Neither a link to nothing nor a pipe is a store; the link itself moves.
+    {"BrokenLink",
+     [](const fs::path& dir) { fs::create_symlink(dir / "gone.sqlite3", dir / "prefs.sqlite3"); },
+     Outcome::MovedAside},
+    {"PipeInItsPlace", [](const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "prefs.sqlite3").c_str(), 0644), 0); },
+     Outcome::MovedAside},
     // A log that is not a log holds no frames SQLite can use: the file's
     // own values are all there are.
     {"GarbageLogBesideAHealthyFile",

@@ -1,6 +1,7 @@
 // Where the data folder is: command line, then DUSTLINE_DATA_DIR, then the
-// XDG data folder, then ~/.local/share; the program's name comes from the
-// caller (the store knows no program's name).
+// XDG data folder, then ~/.local/share (or, on systems without XDG folders,
+// the folder the system gives the program); the program's name comes from
+// the caller (the store knows no program's name).
 
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/Os.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace dl {
@@ -51,6 +53,8 @@ struct DirCase {
     const char* xdgDataHome;
     const char* home;
     const char* expected;
+    const char* system = "";            // the folder the system gives the program
+    const char* elsewhere = nullptr;    // expected without XDG folders, when not `expected`
 };
 
 // The case's name, in the test's name and in failure messages.
@@ -64,7 +68,8 @@ TEST_P(ResolveDataDir, PicksTheFirstGivenPlace) {
     ScopedEnv other("QUADS_DATA_DIR", nullptr);
     ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
     ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(resolveDataDir(c.app, c.cli), fs::path(c.expected));
+    const char* expected = !os::kXdgDataFolders && c.elsewhere ? c.elsewhere : c.expected;
+    EXPECT_EQ(resolveDataDir(c.app, c.cli, c.system), fs::path(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
         DirCase{"RelativeXdgDataHomeIsIgnored", "dustline", std::nullopt, nullptr, "relative/xdg", "/home/ana",
                 "/home/ana/.local/share/dustline"},
         // Another program's name: its own variable and folder, not ours.
-        DirCase{"AnotherProgramsName", "quads", std::nullopt, "/env/data", "/xdg", "/home/ana", "/xdg/quads"}),
+        DirCase{"AnotherProgramsName", "quads", std::nullopt, "/env/data", "/xdg", "/home/ana", "/xdg/quads"},
+        // The system's folder comes after the command line and the variable,
+        // and only where there are no XDG folders.
+        DirCase{"SystemFolderAfterTheVariable", "dustline", std::nullopt, "/env/data", "/xdg", "/home/ana",
+                "/env/data", "/system/dustline"},
+        DirCase{"SystemFolderInPlaceOfXdg", "dustline", std::nullopt, nullptr, "/xdg", "/home/ana", "/xdg/dustline",
+                "/system/dustline", "/system/dustline"},
+        DirCase{"NoSystemFolderFallsBackToXdg", "dustline", std::nullopt, nullptr, nullptr, "/home/ana",
+                "/home/ana/.local/share/dustline", ""}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

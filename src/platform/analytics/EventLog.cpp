@@ -1,9 +1,6 @@
 #include "platform/analytics/EventLog.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -15,6 +12,8 @@
 #include "platform/analytics/EventFile.h"
 #include "platform/analytics/EventWriter.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/os/Os.h"
 
 namespace dl {
 namespace {
@@ -27,7 +26,7 @@ using analytics::EventWriter;
 void send(const AnalyticsReport& report, const std::string& line) noexcept {
     try {
         if (report) report(line);
-        else std::fprintf(stderr, "dustline: %s\n", line.c_str());
+        else diagnostic(LogLevel::Error, line);
     } catch (...) {  // a failing reporter must not take the game down with it
     }
 }
@@ -40,7 +39,7 @@ std::string makeSession() {
         bits = (std::uint64_t{device()} << 32) ^ device();
     } catch (...) {  // no entropy source: the clock and the process id will do
         bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               (static_cast<std::uint64_t>(getpid()) << 48);
+               (static_cast<std::uint64_t>(os::processId()) << 48);
     }
     return fmt::format("{:016x}", bits);
 }

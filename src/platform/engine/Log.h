@@ -1,10 +1,16 @@
 #pragma once
 // The engine's log: every line is kept (tests and the automation driver read
 // them back) and, when an echo is set, also written out as it happens.
+//
+// Diagnostics, the lines meant for whoever runs the program (a store that
+// cannot save, a page that did not open), all leave through `diagnostic`:
+// to stderr as "<app>: <line>" unless a sink is installed (the window build
+// hands them to SDL's log, which reaches a phone's system log).
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dl {
@@ -35,5 +41,15 @@ private:
     std::size_t readUpTo_ = 0;
     std::function<void(const LogLine&)> echo_;
 };
+
+using DiagnosticSink = std::function<void(LogLevel, std::string_view line)>;
+
+// Writes one diagnostic line through the sink. Never throws.
+void diagnostic(LogLevel level, std::string_view line) noexcept;
+// The program's name, which the default sink puts before each line.
+void setDiagnosticName(std::string name);
+const std::string& diagnosticName();
+// Replaces where diagnostics go; an empty sink restores stderr.
+void setDiagnosticSink(DiagnosticSink sink);
 
 }  // namespace dl

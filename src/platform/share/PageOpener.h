@@ -1,10 +1,12 @@
 #pragma once
 // Opening a web page for the game: the store page, the privacy policy.
 // Only http and https addresses are accepted (WebAddress.h); anything else
-// is refused with a log line. On the desktop the address is handed to the
-// desktop's opener (`xdg-open`) as a plain argument, never through a shell;
-// headless and under the driver it is only recorded.
+// is refused with a log line. Launching hands the address to the desktop's
+// opener (`xdg-open`) as a plain argument, never through a shell, unless a
+// launcher is installed (the window build's SDL_OpenURL); headless and under
+// the driver it is only recorded.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +20,16 @@ enum class PageMode {
     Record,  // keep the address, open nothing (headless, the driver, tests)
 };
 
+// Starts something that shows `address`; true when it was started.
+using PageLauncher = std::function<bool(const std::string& address)>;
+
 class PageOpener {
 public:
     PageOpener(Log& log, PageMode mode, std::string program = "xdg-open");
+
+    // Launches through `launcher` from now on; `name` is what a failure's
+    // log line says could not be started.
+    void setLauncher(std::string name, PageLauncher launcher);
 
     // True when the address was accepted (and, when launching, the opener
     // was started). Never throws; callers may ignore the result.
@@ -34,7 +43,8 @@ public:
 private:
     Log& log_;
     PageMode mode_;
-    std::string program_;
+    std::string program_;  // the name of what launches
+    PageLauncher launch_;
     std::vector<std::string> opened_;
 };
 

@@ -1,11 +1,5 @@
 #include "platform/store/DataDirLock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -13,6 +7,8 @@
 
 #include <fmt/format.h>
 #include <fmt/std.h>
+
+#include "platform/os/Os.h"
 
 namespace dl {
 namespace {
@@ -34,20 +30,16 @@ fs::path keyFor(const fs::path& dataDir) {
 }
 
 // The holder writes its process id into the file, so a refusal can name it.
-std::string holderOf(int fd) {
-    char buffer[32] = {};
-    const ssize_t n = pread(fd, buffer, sizeof buffer - 1, 0);
-    std::string_view text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
+std::string holderOf(os::Handle file) {
+    std::string text = os::readStart(file, 31);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
     return fmt::format(" (process {})", text);
 }
 
-void recordHolder(int fd) {
-    const std::string pid = fmt::format("{}\n", getpid());
-    if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-        // The id is a courtesy for the refusal message; the lock holds without it.
-    }
+void recordHolder(os::Handle file) {
+    // The id is a courtesy for the refusal message; the lock holds without it.
+    (void)os::replaceContents(file, fmt::format("{}\n", os::processId()));
 }
 
 }  // namespace
@@ -61,25 +53,20 @@ std::shared_ptr<DataDirLock> DataDirLock::acquire(const fs::path& dataDir, std::
         if (auto shared = held()[key].lock()) return shared;
 
         const fs::path file = dataDir / kFileName;
-        int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        // Another user's lock file locks as well read-only.
-        if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            why = fmt::format("cannot make the lock file {} ({})", file, std::strerror(errno));
+        const os::LockAttempt taken = os::lockFile(file);
+        if (taken.state == os::LockState::CannotOpen) {
+            why = fmt::format("cannot make the lock file {} ({})", file, os::errorText(taken.error));
             return nullptr;
         }
-        int rc;
-        do {
-            rc = flock(fd, LOCK_EX | LOCK_NB);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            const int error = errno;
-            if (inUse) *inUse = error == EWOULDBLOCK;
-            why = error == EWOULDBLOCK
-                      ? fmt::format("another copy of the game{} is using the data folder {}",
-                                    holderOf(fd), dataDir)
-                      : fmt::format("cannot lock {} ({})", file, std::strerror(error));
-            ::close(fd);
+        if (taken.state == os::LockState::CannotLock) {
+            why = fmt::format("cannot lock {} ({})", file, os::errorText(taken.error));
+            return nullptr;
+        }
+        const os::Handle fd = taken.handle;
+        if (taken.state == os::LockState::HeldElsewhere) {
+            if (inUse) *inUse = true;
+            why = fmt::format("another copy of the game{} is using the data folder {}", holderOf(fd), dataDir);
+            os::closeHandle(fd);
             return nullptr;
         }
         recordHolder(fd);
@@ -96,7 +83,7 @@ DataDirLock::~DataDirLock() {
     std::lock_guard guard(g_mutex);
     auto it = held().find(key_);
     if (it != held().end() && it->second.expired()) held().erase(it);
-    ::close(fd_);  // closing the only descriptor releases the flock
+    os::closeHandle(fd_);  // closing the only handle releases the lock
 }
 
 }  // namespace dl

@@ -1,6 +1,6 @@
 #pragma once
-// One game per data folder. The lock is an flock on `dustline.lock` in the
-// folder, held as long as anyone in this process holds the handle; the
+// One game per data folder. The lock is the system's lock on `instance.lock`
+// in the folder (os::lockFile), held as long as anyone in this process holds the handle; the
 // kernel drops it when the process ends, however it ends. Within one process
 // every caller for the same folder shares the one lock, so a tool and its
 // game, or a test's stores opened one after another, never refuse each other.
@@ -24,7 +24,7 @@ public:
     DataDirLock(const DataDirLock&) = delete;
     DataDirLock& operator=(const DataDirLock&) = delete;
 
-    static constexpr const char* kFileName = "dustline.lock";
+    static constexpr const char* kFileName = "instance.lock";
 
 private:
     DataDirLock(std::filesystem::path key, int fd) : key_(std::move(key)), fd_(fd) {}

@@ -1,11 +1,7 @@
 #include "platform/store/PreferenceStore.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -17,6 +13,8 @@
 #include <fmt/format.h>
 #include <fmt/std.h>
 
+#include "platform/engine/Log.h"
+#include "platform/os/Os.h"
 #include "platform/store/DataDirLock.h"
 #include "platform/store/SqliteHandle.h"
 #include "platform/store/StoreFile.h"
@@ -35,7 +33,7 @@ void send(const StoreReport& report, const std::string& line) noexcept {
         if (report) {
             report(line);
         } else {
-            std::fprintf(stderr, "dustline: %s\n", line.c_str());
+            diagnostic(LogLevel::Error, line);
         }
     } catch (...) {  // a failing reporter must not take the store down with it
     }
@@ -457,18 +455,6 @@ std::optional<std::string> env(const char* name) {
     return std::string(value);
 }
 
-fs::path homeDir() {
-    if (auto home = env("HOME")) return *home;
-    passwd entry{};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found &&
-        found->pw_dir) {
-        return found->pw_dir;
-    }
-    return {};  // relative to the working folder, the best left
-}
-
 }  // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& dataDir,
@@ -494,16 +480,18 @@ std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
     }
 }
 
-std::filesystem::path resolveDataDir(std::string_view appName, const std::optional<std::string>& cliDir) {
+std::filesystem::path resolveDataDir(std::string_view appName, const std::optional<std::string>& cliDir,
+                                     const std::filesystem::path& systemDir) {
     if (cliDir && !cliDir->empty()) return *cliDir;
     std::string variable(appName);
     for (char& c : variable) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     if (auto dir = env((variable + "_DATA_DIR").c_str())) return *dir;
+    if (!os::kXdgDataFolders && !systemDir.empty()) return systemDir;
     // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
     if (auto xdg = env("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) {
         return fs::path(*xdg) / appName;
     }
-    return homeDir() / ".local" / "share" / appName;
+    return os::homeDir() / ".local" / "share" / appName;
 }
 
 }  // namespace dl

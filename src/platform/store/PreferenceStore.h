@@ -67,9 +67,12 @@ public:
     virtual std::filesystem::path file() const = 0;
 };
 
-// The data folder of the program called `appName` ("dustline"): `cliDir`
-// when given, else $<APPNAME>_DATA_DIR (the name in capitals), else
-// $XDG_DATA_HOME/<appName>, else ~/.local/share/<appName>.
-std::filesystem::path resolveDataDir(std::string_view appName, const std::optional<std::string>& cliDir);
+// The data folder of the program called `appName`: `cliDir` when given,
+// else $<APPNAME>_DATA_DIR (the name in capitals), else, on systems with XDG
+// folders, $XDG_DATA_HOME/<appName> or ~/.local/share/<appName>. Elsewhere
+// it is `systemDir`, the folder the system gives the app (the window build
+// asks SDL for it), and the XDG rule only when that is empty.
+std::filesystem::path resolveDataDir(std::string_view appName, const std::optional<std::string>& cliDir,
+                                     const std::filesystem::path& systemDir = {});
 
 }  // namespace dl

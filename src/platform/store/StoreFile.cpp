@@ -1,12 +1,9 @@
 #include "platform/store/StoreFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -61,30 +58,33 @@ bool failWith(Attempt& a, sqlite3* db, int rc) {
 // without SQLite's header are not a store; a file that cannot be read is the
 // player's file all the same and stays where it is.
 bool preflight(Attempt& a, const fs::path& file) {
-    struct stat st {};
-    if (lstat(file.c_str(), &st) != 0) return true;  // nothing there: a new store
-    if (stat(file.c_str(), &st) != 0) return fail(a, Fault::Damaged, Cause::None, "a broken link");
-    if (S_ISDIR(st.st_mode)) return fail(a, Fault::Damaged, Cause::None, "a folder is in its place");
-    if (!S_ISREG(st.st_mode)) return fail(a, Fault::Damaged, Cause::None, "not a regular file");
-    if (st.st_size == 0) return true;  // holds nothing: taken as new
+    std::error_code ec;
+    const fs::file_type own = fs::symlink_status(file, ec).type();
+    if (ec || own == fs::file_type::not_found) return true;  // nothing there: a new store
+    const fs::file_type target = fs::status(file, ec).type();
+    if (ec || target == fs::file_type::not_found) return fail(a, Fault::Damaged, Cause::None, "a broken link");
+    if (target == fs::file_type::directory) return fail(a, Fault::Damaged, Cause::None, "a folder is in its place");
+    if (target != fs::file_type::regular) return fail(a, Fault::Damaged, Cause::None, "not a regular file");
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size == 0) return true;  // holds nothing: taken as new
 
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) {
         return fail(a, Fault::Unavailable, Cause::Unreadable,
                     fmt::format("cannot read it: {}", std::strerror(errno)));
     }
     char header[sizeof kHeader] = {};
-    const ssize_t n = pread(fd, header, sizeof header, 0);
+    const std::size_t n = std::fread(header, 1, sizeof header, in);
+    const bool readFailed = std::ferror(in) != 0;
     const int readError = errno;
-    ::close(fd);
-    if (n < 0) {
+    std::fclose(in);
+    if (readFailed) {
         return fail(a, Fault::Unavailable, Cause::Unreadable,
                     fmt::format("cannot read it: {}", std::strerror(readError)));
     }
-    if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kHeader, sizeof header) != 0) {
+    if (n != sizeof header || std::memcmp(header, kHeader, sizeof header) != 0) {
         return fail(a, Fault::Damaged, Cause::None,
-                    fmt::format("not a preferences file: {} bytes without the SQLite header",
-                                st.st_size));
+                    fmt::format("not a preferences file: {} bytes without the SQLite header", size));
     }
     return true;
 }
