@@ -1,9 +1,9 @@
 #include "app/RecordsCommand.h"
 
+#include <cmath>
 #include <ostream>
 
 #include <fmt/format.h>
-#include <fmt/std.h>
 
 #include "data/Records.h"
 
@@ -14,15 +14,15 @@ int printRecords(const std::filesystem::path& dataDir, std::ostream& out, std::o
     std::string error;
     const std::vector<LevelRecord> records = readRecords(dataDir, error);
     if (!error.empty()) {
-        err << fmt::format("dustline records: cannot read the records in {} ({})\n", dataDir, error);
+        err << fmt::format("dustline records: cannot read the records in {} ({})\n", dataDir.string(), error);
         return 1;
     }
     for (const LevelRecord& r : records) {
         out << fmt::format("level {} ({}): best time {} ({:.2f} s), best score {}, set {}\n", r.level,
                            r.mode.empty() ? "?" : r.mode, r.bestTime > 0.f ? recordTime(r.bestTime) : "none",
-                           r.bestTime, r.bestScore, r.date.empty() ? "on an unknown day" : r.date);
+                           std::llround(double{r.bestTime} * 100.0) / 100.0, r.bestScore, r.date.empty() ? "on an unknown day" : r.date);
     }
-    if (records.empty()) err << fmt::format("dustline records: no records yet in {}\n", dataDir);
+    if (records.empty()) err << fmt::format("dustline records: no records yet in {}\n", dataDir.string());
     out.flush();
     return 0;
 }

@@ -74,8 +74,15 @@ Records::~Records() = default;
 std::unique_ptr<Records> Records::open(const PreferenceStore& prefs, StoreReport report) {
     std::unique_ptr<Records> r(new (std::nothrow) Records);
     if (!r) return nullptr;
-    // A store that cannot save has no file to offer; it has said why.
+    // A store that cannot save has no file to offer: the records play on in
+    // memory, and their writes answer as not saved.
     const std::filesystem::path file = prefs.file();
+    if (file.empty()) {
+        if (const auto problem = prefs.saveProblem()) {
+            r->unsaved_ = true;
+            if (report) report("Records are kept in memory only this session: " + *problem + ".");
+        }
+    }
     r->levels_ = RecordTable::open(file, kRecordsTable, kRecordColumns, report);
     r->settings_ = RecordTable::open(file, kSettingsTable, kSettingColumns, report);
     return r;
@@ -112,7 +119,8 @@ RecordChange Records::settle(const RaceResult& race, const std::string& date) {
     const float time = change.newTime ? race.time : *change.previousTime;
     const std::int32_t score = change.newScore ? race.score : before->bestScore;
     change.saved = levels_->put(std::to_string(race.level),
-                                {std::string(modeName(*mode)), double{time}, std::int64_t{score}, date});
+                                {std::string(modeName(*mode)), double{time}, std::int64_t{score}, date}) &&
+                   !unsaved_;
     return change;
 }
 
@@ -121,7 +129,9 @@ bool Records::ghostOn() const {
     return !cells || cells->empty() || intOf(cells->front(), 1) != 0;
 }
 
-bool Records::setGhostOn(bool on) { return settings_ && settings_->put(kGhostKey, {std::int64_t{on ? 1 : 0}}); }
+bool Records::setGhostOn(bool on) {
+    return settings_ && settings_->put(kGhostKey, {std::int64_t{on ? 1 : 0}}) && !unsaved_;
+}
 
 bool ghostOn(Engine& engine) { return Records::of(engine).ghostOn(); }
 bool setGhostOn(Engine& engine, bool on) { return Records::of(engine).setGhostOn(on); }

@@ -75,6 +75,7 @@ public:
 private:
     Records() = default;
     std::int32_t racedLevel_ = 0;
+    bool unsaved_ = false;  // the store has no file to keep them in
     std::unique_ptr<RecordTable> levels_;
     std::unique_ptr<RecordTable> settings_;
 };

@@ -60,11 +60,17 @@ void bindCell(sqlite3_stmt* st, int index, const Cell& cell) {
     else sqlite3_bind_null(st, index);
 }
 
-bool tableExists(sqlite3* db, std::string_view name) {
+// Whether table `name` exists; a file SQLite cannot read says why.
+bool tableExists(sqlite3* db, std::string_view name, std::string& why) {
     StmtHandle st = prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    if (!st) return false;
-    sqlite3_bind_text64(st.get(), 1, store::textOrEmpty(name), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    return sqlite3_step(st.get()) == SQLITE_ROW;
+    int rc = SQLITE_ERROR;
+    if (st) {
+        sqlite3_bind_text64(st.get(), 1, store::textOrEmpty(name), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_step(st.get());
+    }
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) why = store::oneLine(sqlite3_errmsg(db));
+    return false;
 }
 
 // The columns of `name` that exist, in the order asked for; a missing one reads as nothing.
@@ -79,7 +85,7 @@ std::vector<std::string> presentColumns(sqlite3* db, std::string_view name) {
 // Reads every row of `name`; false with `why` set when a step fails.
 bool readRows(sqlite3* db, std::string_view name, const std::vector<std::string>& columns,
               std::map<std::string, Cells, std::less<>>& out, std::string& why) {
-    if (!tableExists(db, name)) return true;
+    if (!tableExists(db, name, why)) return why.empty();
     const std::vector<std::string> present = presentColumns(db, name);
     std::string select = "key";
     for (const std::string& c : columns)
