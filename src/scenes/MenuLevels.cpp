@@ -105,7 +105,9 @@ void buildLevelSelect(MenuParts& p) {
     ls->levelidentity = caption(s, "levelidentity", panel, {740, 82, 80, 40}, "0", 30);
     buildLevelBar(s, *ls, panel);
     buildLevelGrid(s, *ls, panel);
-    p.menu.level1hand = pointer(s, "level1hand", panel, {112, 186, 48, 48});
+    // At level 1's top right corner: clear of level 2's middle, which takes
+    // presses once a first session's win has opened it.
+    p.menu.level1hand = pointer(s, "level1hand", panel, {96, 166, 40, 40});
     kit::button(s, "LevelBackBtn", panel, {40, 600, 200, 60}, "Back", nullptr, "");
     // The panel fills the window; the title, the bar and the grid keep
     // together at the left edge, the chosen level's panel at the right.
