@@ -93,6 +93,32 @@ TEST(RecordTableTest, AFileThatCannotBeOpenedKeepsTheRowsInMemoryAndSaysSo) {
     EXPECT_THAT(reports.lines[1], HasSubstr("Cannot save row 1"));
 }
 
+// A table of that name that is not keyed as ours (made by something else)
+// is left as it is: a write there would add a row rather than replace one.
+TEST(RecordTableTest, ATableKeyedOtherwiseIsLeftAsItIs) {
+    TempDir dir;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE laps(key, name); INSERT INTO laps VALUES('1', 'Moss')", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    Reports reports;
+    {
+        auto t = RecordTable::open(dir.file(), "laps", kColumns, reports.sink());
+        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_THAT(reports.lines[0], HasSubstr("not keyed"));
+        EXPECT_FALSE(t->put("1", {std::string("Rook")}));
+        EXPECT_EQ(t->get("1"), (Cells{std::string("Rook"), std::monostate{}, std::monostate{}}));
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), max(name) FROM laps", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "Moss");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 TEST(RecordTableTest, ATableInMemoryByDesignSavesEveryWrite) {
     Reports reports;
     auto t = RecordTable::open({}, "laps", kColumns, reports.sink());

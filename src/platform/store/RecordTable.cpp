@@ -73,12 +73,18 @@ bool tableExists(sqlite3* db, std::string_view name, std::string& why) {
     return false;
 }
 
-// The columns of `name` that exist, in the order asked for; a missing one reads as nothing.
-std::vector<std::string> presentColumns(sqlite3* db, std::string_view name) {
+// The columns of `name` that exist; a missing one reads as nothing.
+std::vector<std::string> presentColumns(sqlite3* db, std::string_view name, bool* keyed = nullptr) {
     std::vector<std::string> out;
+    if (keyed) *keyed = false;
     StmtHandle st = prepare(db, fmt::format("PRAGMA table_info({})", name));
-    while (st && sqlite3_step(st.get()) == SQLITE_ROW)
-        if (const auto* c = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1))) out.emplace_back(c);
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
+        const auto* c = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        if (!c) continue;
+        out.emplace_back(c);
+        // A table keyed otherwise (made by someone else) would take a write as a new row.
+        if (keyed && out.back() == "key") *keyed = sqlite3_column_int(st.get(), 5) == 1;
+    }
     return out;
 }
 
@@ -161,15 +167,17 @@ bool RecordTable::connect() {
                           nullptr, nullptr, nullptr);
     }
     // A table from an older game may lack columns added since.
+    bool keyed = false;
     if (rc == SQLITE_OK) {
-        const std::vector<std::string> present = presentColumns(db_, name_);
+        const std::vector<std::string> present = presentColumns(db_, name_, &keyed);
         for (const std::string& c : columns_)
-            if (rc == SQLITE_OK && std::find(present.begin(), present.end(), c) == present.end())
+            if (keyed && rc == SQLITE_OK && std::find(present.begin(), present.end(), c) == present.end())
                 rc = sqlite3_exec(db_, fmt::format("ALTER TABLE {} ADD COLUMN {}", name_, c).c_str(), nullptr,
                                   nullptr, nullptr);
     }
-    if (rc == SQLITE_OK) return true;
-    why = db_ ? store::oneLine(sqlite3_errmsg(db_)) : sqlite3_errstr(rc);
+    if (rc == SQLITE_OK && keyed) return true;
+    if (rc != SQLITE_OK) why = db_ ? store::oneLine(sqlite3_errmsg(db_)) : sqlite3_errstr(rc);
+    else why = "it is not keyed by its first column";
     say(fmt::format("Cannot open table {} in {} ({}); its rows are kept in memory only this session.", name_, file_,
                     why));
     return false;
