@@ -90,11 +90,17 @@ std::unique_ptr<Records> Records::open(const PreferenceStore& prefs, StoreReport
 
 Records& Records::of(Engine& engine) {
     if (Records* r = engine.service<Records>()) return *r;
-    Log* log = &engine.log();
-    std::shared_ptr<Records> r = open(engine.prefs(), [log](const std::string& line) { log->error(line); });
-    if (!r) r.reset(new Records);  // out of memory: a table-less stand-in that keeps nothing
-    engine.provide(r);
-    return *r;
+    try {
+        Log* log = &engine.log();
+        std::shared_ptr<Records> r = open(engine.prefs(), [log](const std::string& line) { log->error(line); });
+        if (r) {
+            engine.provide(r);
+            return *r;
+        }
+    } catch (...) {  // out of memory: below
+    }
+    static Records none;  // a table-less stand-in that keeps nothing
+    return none;
 }
 
 std::optional<LevelRecord> Records::record(std::int32_t level) const {

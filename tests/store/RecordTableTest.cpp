@@ -106,7 +106,7 @@ TEST(RecordTableTest, ATableKeyedOtherwiseIsLeftAsItIs) {
     {
         auto t = RecordTable::open(dir.file(), "laps", kColumns, reports.sink());
         ASSERT_EQ(reports.lines.size(), 1u);
-        EXPECT_THAT(reports.lines[0], HasSubstr("not keyed"));
+        EXPECT_THAT(reports.lines[0], HasSubstr("not keyed by its key column"));
         EXPECT_FALSE(t->put("1", {std::string("Rook")}));
         EXPECT_EQ(t->get("1"), (Cells{std::string("Rook"), std::monostate{}, std::monostate{}}));
     }

@@ -177,7 +177,7 @@ bool RecordTable::connect() {
     }
     if (rc == SQLITE_OK && keyed) return true;
     if (rc != SQLITE_OK) why = db_ ? store::oneLine(sqlite3_errmsg(db_)) : sqlite3_errstr(rc);
-    else why = "it is not keyed by its first column";
+    else why = "a table of that name not keyed by its key column";
     say(fmt::format("Cannot open table {} in {} ({}); its rows are kept in memory only this session.", name_, file_,
                     why));
     return false;
