@@ -16,6 +16,7 @@
 
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "data/Records.h"
 #include "platform/engine/Widgets.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/text/Utf8.h"
@@ -113,6 +114,8 @@ void storeFile(const std::uint8_t* data, std::size_t size) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     std::vector<std::string> reports;
+    std::string unreadable;
+    (void)readRecords(dir, unreadable);  // as `dustline records` reads a folder, before the game touches it
     auto store = PreferenceStore::open(dir, [&](const std::string& line) { reports.push_back(line); });
     if (!store) broken("open gave no store", "");
     for (const std::string& key : store->keys()) {
@@ -127,6 +130,14 @@ void storeFile(const std::uint8_t* data, std::size_t size) {
     store->setString("fuzz text", std::string_view("\xC3\xA9\0x", 4));
     if (store->getString("fuzz text") != std::string_view("\xC3\xA9\0x", 4))
         broken("a string written does not read back", "fuzz text");
+    // The records' tables in the same file, whatever it held under their names.
+    auto records = Records::open(*store, [&](const std::string& line) { reports.push_back(line); });
+    if (!records) broken("open gave no records", "");
+    for (const LevelRecord& r : records->all()) (void)recordTime(r.bestTime);
+    records->settle({1, 1.f, 1}, "fuzz");
+    if (!records->record(1) || records->record(1)->bestTime > 1.f) broken("a record settled does not read back", "1");
+    records->setGhostOn(false);
+    if (records->ghostOn()) broken("the Ghost setting written does not read back", "Ghost");
 }
 
 void typedText(const std::uint8_t* data, std::size_t size) {

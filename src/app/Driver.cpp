@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "app/DriverRecords.h"
 #include "app/Paths.h"
 #include "platform/ads/LocalAdMediation.h"
 #include "platform/analytics/Analytics.h"
@@ -98,6 +99,7 @@ json Driver::handle(const json& c) {
     if (name == "events") return events(c);
     if (name == "ads") return ads(c);
     if (name == "adevent") return adevent(c);
+    if (name == "records") return recordsCommand(engine_, c);
     return error("unknown command '" + name + "'");
 }
 

@@ -13,6 +13,7 @@
 #include "app/Balance.h"
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "app/RecordsCommand.h"
 #include "app/Rounds.h"
 #include "data/Keys.h"
 #include "frontend/FrontEnd.h"
@@ -172,6 +173,8 @@ int main(int argc, char** argv) {
     addCommon(*drive);
     CLI::App* events = app.add_subcommand("events", "print the analytics events kept in the data folder");
     events->add_option("--data-dir", dataDir, "folder of the player's saved state");
+    CLI::App* records = app.add_subcommand("records", "print the best time and score of every level that has one");
+    records->add_option("--data-dir", dataDir, "folder of the player's saved state");
     CLI::App* balance = app.add_subcommand("balance", "race levels × seeds on the autopilot and report the balance");
     dl::BalanceOptions balancing;
     std::string levels = "1-30";
@@ -197,6 +200,7 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (*drive) return runDriver(options);
     if (*events) return dl::printEvents(dl::resolveDataDir(dl::kAppName, options.dataDir), std::cout, std::cerr);
+    if (*records) return dl::printRecords(dl::resolveDataDir(dl::kAppName, options.dataDir), std::cout, std::cerr);
     options.echoLog = true;
     if (headless && !fe.screenshot.empty()) {
         std::fprintf(stderr, "dustline: --screenshot needs the window; leave out --headless to take one\n");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/Keys.h"
+#include "data/Records.h"
 #include "data/Rules.h"
 #include "platform/engine/Engine.h"
 #include "race/LevelCatalogue.h"
@@ -29,6 +30,7 @@ void LevelScreen::setUp() {
         prefs().setInt(keys::LockNumber, prefs().getInt(keys::LevelNumber));
     LevelBarFunc();
     unlockButtons(prefs().getInt(keys::LockNumber));
+    showBestTimes();
     showSkipButton();
     openStartButton();
     if (levelidentity) levelidentity->text = std::to_string(prefs().getInt(keys::LockNumber));
@@ -40,6 +42,21 @@ void LevelScreen::unlockButtons(int lockNumber) {
     for (std::size_t i = 0; i < n; ++i)
         if (levels[i])
             if (auto* button = levels[i]->getComponent<Button>()) button->interactable = true;
+}
+
+// A locked level shows no time, even when one is on record (a store from
+// another install, or edited).
+void LevelScreen::showBestTimes() {
+    const Records& records = Records::of(engine());
+    for (std::size_t i = 0; i < bestTimes.size(); ++i) {
+        Text* label = bestTimes[i];
+        if (!label) continue;
+        const auto* button = i < levels.size() && levels[i] ? levels[i]->getComponent<Button>() : nullptr;
+        const auto record = records.record(static_cast<std::int32_t>(i + 1));
+        const bool shown = button && button->interactable && record && record->bestTime > 0.f;
+        label->text = shown ? recordTime(record->bestTime) : "";
+        label->gameObject().setActive(shown);
+    }
 }
 
 // Shown only where a press would sell a level: a level chosen, 2500 coins
@@ -131,6 +148,7 @@ Operations LevelScreen::operations() const {
 
 void LevelScreen::fields(Fields& f) {
     f("levels", levels);
+    f("bestTimes", bestTimes);
     f("SkipLevelBtn", SkipLevelBtn);
     f("CoinsTxt", CoinsTxt);
     f("LevelPart1", LevelPart1);

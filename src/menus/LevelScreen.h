@@ -2,7 +2,8 @@
 // The level select panel of the "Menu" scene: unlocks the level buttons up
 // to the highest unlocked level, shows the level bar and the unlocked count,
 // sells a level skip for 2500 coins, shows the chosen level's race mode and
-// field, and starts the race.
+// field, and starts the race. Under each unlocked level's button it shows
+// the level's best time, once it has one.
 
 #include <array>
 #include <vector>
@@ -19,6 +20,7 @@ public:
 
     // Scene references
     std::vector<GameObject*> levels;  // element i carries the button of level i + 1
+    std::vector<Text*> bestTimes;     // element i is the label under level i + 1
     GameObject* SkipLevelBtn = nullptr;
     Text* CoinsTxt = nullptr;
     GameObject* LevelPart1 = nullptr;
@@ -57,6 +59,7 @@ public:
 
 private:
     void unlockButtons(int lockNumber);
+    void showBestTimes();
     void showSkipButton();
     void openStartButton();
     std::array<GameObject*, 2> modeLabels(RaceMode mode) const;

@@ -1,6 +1,7 @@
 // The results table and the score of the ending scene's main panel. The
 // labels keep these texts until the results fill them.
 
+#include "menus/RaceRecord.h"
 #include "menus/playerStatistics.h"
 #include "scenes/EndingParts.h"
 #include "scenes/MenuParts.h"
@@ -31,6 +32,15 @@ void buildResultsTable(Scene& s, playerStatistics& st, GameObject* main) {
     }
     menu::caption(s, "FinishedCaption", main, {70, 480, 260, 60}, "You finished", 30);
     st.PlayerPosition2 = kit::text(s, "PlayerPosition2", main, {340, 466, 160, 84}, "-", 64);
+}
+
+void buildRecordBanner(Scene& s, RaceRecord& record, GameObject* main) {
+    Text* banner = kit::text(s, "NewRecord", main, {70, 556, 240, 50}, "New record!", 34);
+    banner->color = menu::kGold;
+    record.NewRecord = &banner->gameObject();
+    record.NewRecord->setActive(false);
+    record.PreviousBest = menu::caption(s, "PreviousBest", main, {320, 556, 360, 50}, "", 26);
+    record.PreviousBest->gameObject().setActive(false);
 }
 
 void buildScore(Scene& s, playerStatistics& st, GameObject* main) {

@@ -4,6 +4,7 @@
 // under the loading overlay; two seconds in, the win or lose banner and the
 // main panel with the results and the ways back appear.
 
+#include "menus/RaceRecord.h"
 #include "menus/RateUs.h"
 #include "menus/endScreen.h"
 #include "menus/playerStatistics.h"
@@ -85,6 +86,8 @@ void buildEndingScene(Scene& s) {
     podium(s);
     auto* end = kit::object(s, "EndingController")->addComponent<endScreen>();
     auto* stats = kit::object(s, "Statistics")->addComponent<playerStatistics>();
+    // After the statistics: it reads the score they work out.
+    auto* record = kit::object(s, "RaceRecord")->addComponent<RaceRecord>();
     // The quit panel's "yes" quits as the menu's does, reporting the play time.
     auto* rate = kit::object(s, "RateUs")->addComponent<RateUs>();
     end->backgrndMusic = kit::audio(s, "backgrndMusic", nullptr, "ending_music", true, true);
@@ -98,6 +101,7 @@ void buildEndingScene(Scene& s) {
     // score at the right, the buttons along the bottom.
     kit::anchor(end->MainPanel, Anchor::Stretch, Anchor::Stretch);
     ending::buildResultsTable(s, *stats, end->MainPanel);
+    ending::buildRecordBanner(s, *record, end->MainPanel);
     const std::size_t tableEnd = end->MainPanel->children().size();
     for (GameObject* o : end->MainPanel->children()) menu::anchorAll(o, Anchor::Start, Anchor::Centre);
     ending::buildScore(s, *stats, end->MainPanel);

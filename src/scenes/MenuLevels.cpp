@@ -1,5 +1,6 @@
 // The level select panel: the level bar, a ten-by-five grid of the 50
-// level buttons (only level 1 open on a fresh install), and beside it the
+// level buttons (only level 1 open on a fresh install) with the best time
+// under each unlocked one that has a record, and beside it the
 // chosen level's number, mode, field, the level skip and the start button.
 
 #include "menus/LevelScreen.h"
@@ -24,13 +25,18 @@ void buildLevelBar(Scene& s, LevelScreen& ls, GameObject* panel) {
     }
 }
 
+// Each button has the level's best time under it, once there is one.
 void buildLevelGrid(Scene& s, LevelScreen& ls, GameObject* panel) {
     for (int n = 1; n <= kLevelCount; ++n) {
-        const float col = static_cast<float>((n - 1) % 10), row = static_cast<float>((n - 1) / 10);
-        Button* b = kit::button(s, "Level" + std::to_string(n), panel, {40 + 79 * col, 176 + 80 * row, 70, 70},
-                                std::to_string(n), &ls, "levelNumber", n);
+        const std::string level = std::to_string(n);
+        const float x = 40 + 79 * static_cast<float>((n - 1) % 10), y = 176 + 80 * static_cast<float>((n - 1) / 10);
+        Button* b = kit::button(s, "Level" + level, panel, {x, y, 70, 56}, level, &ls, "levelNumber", n);
         b->interactable = n == 1;
         ls.levels.push_back(&b->gameObject());
+        Text* best = kit::text(s, "LevelBest" + level, panel, {x - 4, y + 57, 78, 21}, "", 17);
+        best->color = kGold;
+        best->gameObject().setActive(false);
+        ls.bestTimes.push_back(best);
     }
 }
 
@@ -99,7 +105,9 @@ void buildLevelSelect(MenuParts& p) {
     ls->levelidentity = caption(s, "levelidentity", panel, {740, 82, 80, 40}, "0", 30);
     buildLevelBar(s, *ls, panel);
     buildLevelGrid(s, *ls, panel);
-    p.menu.level1hand = pointer(s, "level1hand", panel, {112, 186, 48, 48});
+    // At level 1's top right corner: clear of level 2's middle, which takes
+    // presses once a first session's win has opened it.
+    p.menu.level1hand = pointer(s, "level1hand", panel, {96, 166, 40, 40});
     kit::button(s, "LevelBackBtn", panel, {40, 600, 200, 60}, "Back", nullptr, "");
     // The panel fills the window; the title, the bar and the grid keep
     // together at the left edge, the chosen level's panel at the right.

@@ -1,9 +1,11 @@
-// The settings panel (music, sound, graphics, name, controls, and the way
-// to the language panel, the privacy page, the banner and the ad console),
+// The settings panel (music, sound, graphics, name, controls, the ghost of
+// the best run, and the way to the language panel, the privacy page, the
+// banner and the ad console),
 // the language panel drawn over it, and the ad test console.
 
 #include "ads/AdsManager.h"
 #include "ads/admobdemo.h"
+#include "menus/GhostSetting.h"
 #include "menus/MenuScreen.h"
 #include "menus/RateUs.h"
 #include "platform/engine/Engine.h"
@@ -91,6 +93,16 @@ void buildLinks(MenuParts& p, GameObject* panel) {
               26);
 }
 
+// Beside the banner buttons; its controller sits on the panel, so it shows
+// the setting as the panel first opens.
+void buildGhost(MenuParts& p, GameObject* panel) {
+    Scene& s = p.s;
+    auto* ghost = panel->addComponent<GhostSetting>();
+    labelSize(kit::button(s, "GhostBtn", panel, {790, 554, 170, 56}, "Ghost", ghost, "GhostBtn"), 26);
+    ghost->GhostON = state(s, "GhostON", panel, {970, 554, 90, 56}, "ON", kOn, true);
+    ghost->GhostOFF = state(s, "GhostOFF", panel, {970, 554, 90, 56}, "OFF", kOff, false);
+}
+
 }  // namespace
 
 void buildSettings(MenuParts& p) {
@@ -103,6 +115,7 @@ void buildSettings(MenuParts& p) {
     buildName(p, panel);
     buildControls(p, panel);
     buildLinks(p, panel);
+    buildGhost(p, panel);
     kit::button(s, "SettingsBackBtn", panel, {760, 624, 220, 64}, "Back", nullptr, "");
     p.menu.hand5 = pointer(s, "hand5", panel, {990, 628, 56, 56});
 }

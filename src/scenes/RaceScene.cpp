@@ -5,6 +5,7 @@
 
 #include "data/Keys.h"
 #include "data/Rules.h"
+#include "menus/RaceRecord.h"
 #include "opponents/Ostrel_AI.h"
 #include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
@@ -195,6 +196,7 @@ void buildRaceScene(Scene& s) {
     p->mobileButtons = kit::object(s, "mobileButtons")->addComponent<MobileControls>();
     p->backgrndMusic = kit::audio(s, "backgrndMusic", nullptr, "race_music", true, true);
     finishRaceHud(s, *p, hud);
+    kit::object(s, "RaceLevel")->addComponent<RaceLevel>();
     addSaveWarning(s);
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/Game.h"
 #include "data/Keys.h"
+#include "data/Records.h"
 #include "frontend/DriveControls.h"
 #include "frontend/Ui.h"
 #include "frontend/Window.h"
@@ -97,6 +98,15 @@ const Screen kScreens[] = {
     {"race, joystick", [](Game& g) { g.race(3); }},
     {"race, paused", [](Game& g) { g.race(0); g.click("PauseBtn"); }},
     {"results", [](Game& g) { g.load("Ending", 3.0); }},
+    {"level select, best times", [](Game& g) {
+         g.engine->prefs().setInt(keys::LockNumber, 10);
+         for (int level = 1; level <= 10; ++level) Records::of(*g.engine).settle({level, 299.99f, 1}, "2026-12-24");
+         g.menu(); g.click("PlayBtn"); g.closeAd(); }},
+    {"results, new record", [](Game& g) {
+         Records::of(*g.engine).settle({1, 299.99f, 1}, "2026-12-24");
+         Records::of(*g.engine).noteRace(1);
+         g.engine->prefs().setFloat(keys::playertime, 72.f);
+         g.load("Ending", 3.0); }},
 };
 
 // One window (for the GL context and the font) and one Ui for every case.

@@ -1,0 +1,295 @@
+#include "platform/store/RecordTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <fmt/std.h>
+
+#include "platform/store/SqliteHandle.h"
+#include "platform/store/StoreFile.h"
+
+namespace dl {
+namespace {
+
+namespace fs = std::filesystem;
+using store::StmtHandle;
+
+// A write waits this long for the preferences' own connection (or another
+// process) to let go of the file; rows are written at a race's end, not
+// in the middle of one.
+constexpr int kBusyMs = 200;
+
+bool plainName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+std::string columnList(const std::vector<std::string>& columns) {
+    std::string out = "key";
+    for (const std::string& c : columns) out += ", " + c;
+    return out;
+}
+
+StmtHandle prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return StmtHandle{};
+    return StmtHandle{raw};
+}
+
+Cell cellFrom(sqlite3_stmt* st, int column) {
+    switch (sqlite3_column_type(st, column)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(st, column);
+        case SQLITE_FLOAT: return sqlite3_column_double(st, column);
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+        }
+        default: return std::monostate{};
+    }
+}
+
+void bindCell(sqlite3_stmt* st, int index, const Cell& cell) {
+    if (const auto* i = std::get_if<std::int64_t>(&cell)) sqlite3_bind_int64(st, index, *i);
+    else if (const auto* d = std::get_if<double>(&cell)) sqlite3_bind_double(st, index, *d);
+    else if (const auto* s = std::get_if<std::string>(&cell))
+        sqlite3_bind_text64(st, index, store::textOrEmpty(*s), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    else sqlite3_bind_null(st, index);
+}
+
+// Whether table `name` exists; a file SQLite cannot read says why.
+bool tableExists(sqlite3* db, std::string_view name, std::string& why) {
+    StmtHandle st = prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    int rc = SQLITE_ERROR;
+    if (st) {
+        sqlite3_bind_text64(st.get(), 1, store::textOrEmpty(name), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_step(st.get());
+    }
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) why = store::oneLine(sqlite3_errmsg(db));
+    return false;
+}
+
+// The columns of `name` that exist; a missing one reads as nothing.
+std::vector<std::string> presentColumns(sqlite3* db, std::string_view name, bool* keyed = nullptr) {
+    std::vector<std::string> out;
+    if (keyed) *keyed = false;
+    StmtHandle st = prepare(db, fmt::format("PRAGMA table_info({})", name));
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW) {
+        const auto* c = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        if (!c) continue;
+        out.emplace_back(c);
+        // A table keyed otherwise (made by someone else) would take a write as a new row.
+        if (keyed && out.back() == "key") *keyed = sqlite3_column_int(st.get(), 5) == 1;
+    }
+    return out;
+}
+
+// Reads every row of `name`; false with `why` set when a step fails.
+bool readRows(sqlite3* db, std::string_view name, const std::vector<std::string>& columns,
+              std::map<std::string, Cells, std::less<>>& out, std::string& why) {
+    if (!tableExists(db, name, why)) return why.empty();
+    const std::vector<std::string> present = presentColumns(db, name);
+    std::string select = "key";
+    for (const std::string& c : columns)
+        select += ", " + (std::find(present.begin(), present.end(), c) != present.end() ? c : std::string("NULL"));
+    StmtHandle st = prepare(db, fmt::format("SELECT {} FROM {}", select, name));
+    if (!st) {
+        why = store::oneLine(sqlite3_errmsg(db));
+        return false;
+    }
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        Cell key = cellFrom(st.get(), 0);
+        const auto* text = std::get_if<std::string>(&key);
+        if (!text) continue;  // a key that is not text was not written by us
+        Cells cells;
+        for (std::size_t i = 0; i < columns.size(); ++i) cells.push_back(cellFrom(st.get(), static_cast<int>(i + 1)));
+        out.insert_or_assign(*text, std::move(cells));
+    }
+    if (rc != SQLITE_DONE) {
+        why = store::oneLine(sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+RecordTable::RecordTable(fs::path file, std::string name, std::vector<std::string> columns, StoreReport report)
+    : file_(std::move(file)), name_(std::move(name)), columns_(std::move(columns)), report_(std::move(report)) {}
+
+RecordTable::~RecordTable() {
+    if (db_) sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<RecordTable> RecordTable::open(const fs::path& file, std::string name,
+                                               std::vector<std::string> columns, StoreReport report) {
+    try {
+        const bool named = plainName(name) && std::all_of(columns.begin(), columns.end(), plainName);
+        std::unique_ptr<RecordTable> t(new RecordTable(file, std::move(name), std::move(columns), std::move(report)));
+        if (!named) {
+            t->say(fmt::format("Table \"{}\" has a name SQLite would need quoted; its rows are kept in memory only.",
+                               t->name_));
+            t->persistent_ = true;  // its writes are not saved, and say so
+            return t;
+        }
+        if (file.empty()) return t;
+        t->persistent_ = true;
+        if (!t->connect() || !t->load()) {
+            if (t->db_) sqlite3_close_v2(std::exchange(t->db_, nullptr));
+        }
+        return t;
+    } catch (...) {  // out of memory while opening
+        return nullptr;
+    }
+}
+
+bool RecordTable::connect() {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    db_ = raw;
+    std::string why;
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyMs);
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db_,
+                          fmt::format("CREATE TABLE IF NOT EXISTS {}(key TEXT PRIMARY KEY NOT NULL{}{}) WITHOUT ROWID",
+                                      name_, columns_.empty() ? "" : ", ", fmt::join(columns_, ", "))
+                              .c_str(),
+                          nullptr, nullptr, nullptr);
+    }
+    // A table from an older game may lack columns added since.
+    bool keyed = false;
+    if (rc == SQLITE_OK) {
+        const std::vector<std::string> present = presentColumns(db_, name_, &keyed);
+        for (const std::string& c : columns_)
+            if (keyed && rc == SQLITE_OK && std::find(present.begin(), present.end(), c) == present.end())
+                rc = sqlite3_exec(db_, fmt::format("ALTER TABLE {} ADD COLUMN {}", name_, c).c_str(), nullptr,
+                                  nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK && keyed) return true;
+    if (rc != SQLITE_OK) why = db_ ? store::oneLine(sqlite3_errmsg(db_)) : sqlite3_errstr(rc);
+    else why = "a table of that name not keyed by its key column";
+    say(fmt::format("Cannot open table {} in {} ({}); its rows are kept in memory only this session.", name_, file_,
+                    why));
+    return false;
+}
+
+bool RecordTable::load() {
+    std::string why;
+    if (readRows(db_, name_, columns_, rows_, why)) return true;
+    say(fmt::format("Cannot read table {} in {} ({}); its rows are kept in memory only this session.", name_, file_,
+                    why));
+    return false;
+}
+
+std::optional<Cells> RecordTable::get(std::string_view key) const {
+    auto it = rows_.find(key);
+    if (it == rows_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<KeyedRow> RecordTable::rows() const {
+    std::vector<KeyedRow> out;
+    try {
+        for (const auto& [key, cells] : rows_) out.push_back({key, cells});
+    } catch (...) {
+        return {};
+    }
+    return out;
+}
+
+bool RecordTable::put(std::string_view key, Cells cells) {
+    try {
+        cells.resize(columns_.size());
+        rows_.insert_or_assign(std::string(key), std::move(cells));
+        if (!persistent_) return true;
+        unsaved_.emplace(key);
+        std::string why = "the table could not be opened";
+        if (db_ && saveWaiting(why)) return true;
+        say(fmt::format("Cannot save row {} of table {} to {} ({}); it stays in effect this session.", key, name_,
+                        file_, why));
+        return false;
+    } catch (...) {  // out of memory: the write is dropped
+        return false;
+    }
+}
+
+// Every row waiting since a failed write goes with this one, in one transaction.
+bool RecordTable::saveWaiting(std::string& why) {
+    const std::string sql = fmt::format("INSERT OR REPLACE INTO {}({}) VALUES(?1{})", name_, columnList(columns_),
+                                        [&] {
+                                            std::string marks;
+                                            for (std::size_t i = 0; i < columns_.size(); ++i)
+                                                marks += fmt::format(", ?{}", i + 2);
+                                            return marks;
+                                        }());
+    StmtHandle st = prepare(db_, sql);
+    int rc = st ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : sqlite3_errcode(db_);
+    for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
+        auto row = rows_.find(*it);
+        if (row == rows_.end()) continue;
+        sqlite3_bind_text64(st.get(), 1, store::textOrEmpty(*it), it->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        for (std::size_t i = 0; i < row->second.size(); ++i) bindCell(st.get(), static_cast<int>(i + 2), row->second[i]);
+        rc = sqlite3_step(st.get());
+        sqlite3_reset(st.get());
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        unsaved_.clear();
+        return true;
+    }
+    why = store::oneLine(sqlite3_errmsg(db_));
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void RecordTable::say(const std::string& line) const {
+    try {
+        if (report_) report_(line);
+        else std::fprintf(stderr, "dustline: %s\n", line.c_str());
+    } catch (...) {  // a failing reporter must not take the table down with it
+    }
+}
+
+std::vector<KeyedRow> RecordTable::read(const fs::path& file, std::string_view name,
+                                        const std::vector<std::string>& columns, std::string& error) {
+    std::vector<KeyedRow> out;
+    try {
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return out;
+        if (!plainName(name) || !std::all_of(columns.begin(), columns.end(), plainName)) {
+            error = fmt::format("\"{}\" is no table name", name);
+            return out;
+        }
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        store::DbHandle db(raw);
+        if (rc != SQLITE_OK) {
+            error = raw ? store::oneLine(sqlite3_errmsg(raw)) : sqlite3_errstr(rc);
+            return out;
+        }
+        sqlite3_busy_timeout(db.get(), kBusyMs);
+        std::map<std::string, Cells, std::less<>> rows;
+        std::string why;
+        if (!readRows(db.get(), name, columns, rows, why)) {
+            error = why;
+            return out;
+        }
+        for (auto& [key, cells] : rows) out.push_back({key, std::move(cells)});
+    } catch (...) {
+        error = "out of memory";
+    }
+    return out;
+}
+
+}  // namespace dl

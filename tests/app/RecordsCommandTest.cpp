@@ -1,0 +1,65 @@
+// `dustline records`: a line per level with a record, by level, read while
+// a game holds the data folder; nothing on standard output without records;
+// a file that is not a store is said on standard error with exit 1.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "../store/StoreTestKit.h"
+#include "app/RecordsCommand.h"
+#include "data/Records.h"
+
+namespace dl {
+namespace {
+
+using ::testing::HasSubstr;
+using test::TempDir;
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST(RecordsCommandTest, PrintsALinePerLevelWithARecordWhileTheGameHoldsTheFolder) {
+    TempDir dir;
+    auto prefs = PreferenceStore::open(dir.path());
+    auto records = Records::open(*prefs);
+    records->settle({12, 95.125f, 2400}, "2026-12-23");
+    records->settle({3, 70.57f, 635}, "2026-12-24");
+    records->settle({7, 0.f, 9000}, "2026-12-24");  // Elimination has no finish: no record
+
+    const std::string expected =
+        "level 3 (One vs One): best time 1:10.57 (70.57 s), best score 635, set 2026-12-24\n"
+        "level 12 (Classic): best time 1:35.13 (95.13 s), best score 2400, set 2026-12-23\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(printRecords(dir.path(), out, err), 0);
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_EQ(err.str(), "");
+    // The real program, as a player types it, with this test's store still open.
+    EXPECT_EQ(run(std::string(DUSTLINE_EXE) + " records --data-dir " + dir.path().string()), expected);
+}
+
+TEST(RecordsCommandTest, NoRecordsPrintNothingAndAFileThatIsNoStoreFails) {
+    TempDir dir;
+    std::ostringstream out, err;
+    EXPECT_EQ(printRecords(dir.path(), out, err), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_THAT(err.str(), HasSubstr("no records yet"));
+
+    test::writeBytes(dir.file(), test::randomBytes(2048, 9));
+    std::ostringstream out2, err2;
+    EXPECT_EQ(printRecords(dir.path(), out2, err2), 1);
+    EXPECT_EQ(out2.str(), "");
+    EXPECT_THAT(err2.str(), HasSubstr("cannot read the records in " + dir.path().string()));
+}
+
+}  // namespace
+}  // namespace dl
