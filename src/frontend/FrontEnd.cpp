@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kClickSpacing = 0.5;
 // The scripted click that closes the full-screen ad on show, as its close button does.
 constexpr const char* kCloseAd = "CloseAd";
+// The exit code of a run that raised GL errors while they were checked with $DUSTLINE_GL_CHECK=fail.
+constexpr int kGlErrorExit = 3;
 
 // Taken when the program starts: the quit report's play time counts from here.
 const Clock::time_point kProcessStart = Clock::now();
@@ -313,7 +315,12 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     std::string error;
-    auto window = Window::open("Dustline", options.width, options.height, error);
+    const std::optional<GlApi> api = chooseGlApi(options.gl, error);
+    if (!api) {
+        std::fprintf(stderr, "dustline: %s\n", error.c_str());
+        return 2;
+    }
+    auto window = Window::open("Dustline", options.width, options.height, error, *api);
     if (!window) {
         std::fprintf(stderr,
                      "dustline: %s; to play without a window run `dustline --headless --autoplay --races 3`\n",
@@ -328,7 +335,9 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
         std::fprintf(stderr, "dustline: %s\n", error.c_str());
         return 1;
     }
-    return session.run();
+    const int code = session.run();
+    window->checkGl();  // the last frame, which is not swapped
+    return code == 0 && window->glFailed() ? kGlErrorExit : code;
 }
 
 }  // namespace dl::fe
