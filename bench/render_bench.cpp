@@ -8,6 +8,9 @@
 // swap).
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/render_bench [seconds] [quality]
+//
+// DUSTLINE_GL (auto, desktop or es) picks the OpenGL to measure under,
+// as the game's window does.
 
 #include <SDL.h>
 
@@ -59,7 +62,12 @@ int main(int argc, char** argv) {
     engine->setQuality(quality);
 
     std::string error;
-    auto window = dl::fe::Window::open("Dustline render bench", 1280, 720, error);
+    const std::optional<dl::fe::GlApi> api = dl::fe::chooseGlApi("", error);
+    if (!api) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        return 2;
+    }
+    auto window = dl::fe::Window::open("Dustline render bench", 1280, 720, error, *api);
     if (!window) {
         std::fprintf(stderr, "render_bench: %s\n", error.c_str());
         return 2;
@@ -103,8 +111,8 @@ int main(int argc, char** argv) {
         worldStats.add(std::chrono::duration<double, std::milli>(tw - t1).count());
         uiStats.add(std::chrono::duration<double, std::milli>(t2 - tw).count());
     }
-    std::printf("quality %d, %dx%d, %d frames of a %.0f s race\n", quality, window->drawable().w,
-                window->drawable().h, frames, seconds);
+    std::printf("quality %d, %dx%d, %d frames of a %.0f s race on %s\n", quality, window->drawable().w,
+                window->drawable().h, frames, seconds, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     std::printf("%s\n", draw.summary("drawing").c_str());
     std::printf("%s\n", worldStats.summary("world").c_str());
     std::printf("%s\n", uiStats.summary("2D UI").c_str());

@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
     int quality = -1;
     app.add_option("--quality", quality, "graphics quality, 0 (Too Low) to 4 (Ultra), stored as the settings do")
         ->check(CLI::Range(0, 4));
+    app.add_option("--gl", fe.gl, "OpenGL to ask for: auto (3.3 core, else ES 3.0), desktop (3.3 core) or es (ES 3.0)");
     app.add_flag("--frame-stats", fe.frameStats, "print frame-time percentiles on exit");
     app.add_flag("--fullscreen", fe.fullscreen, "start full screen (F11 or Alt+Enter toggles)");
     std::string size;

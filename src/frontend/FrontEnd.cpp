@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kClickSpacing = 0.5;
 // The scripted click that closes the full-screen ad on show, as its close button does.
 constexpr const char* kCloseAd = "CloseAd";
+// The exit code of a run that raised GL errors while they were checked with $DUSTLINE_GL_CHECK=fail.
+constexpr int kGlErrorExit = 3;
 
 // Taken when the program starts: the quit report's play time counts from here.
 const Clock::time_point kProcessStart = Clock::now();
@@ -378,7 +380,12 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // the back key is the game's Escape, not "close the app"
     logThroughSdl();
     std::string error;
-    auto window = Window::open("Dustline", options.width, options.height, error);
+    const std::optional<GlApi> api = chooseGlApi(options.gl, error);
+    if (!api) {
+        std::fprintf(stderr, "dustline: %s\n", error.c_str());
+        return 2;
+    }
+    auto window = Window::open("Dustline", options.width, options.height, error, *api);
     if (!window) {
         std::fprintf(stderr,
                      "dustline: %s; to play without a window run `dustline --headless --autoplay --races 3`\n",
@@ -394,7 +401,9 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
         std::fprintf(stderr, "dustline: %s\n", error.c_str());
         return 1;
     }
-    return session.run();
+    const int code = session.run();
+    window->checkGl();  // the last frame, which is not swapped
+    return code == 0 && window->glFailed() ? kGlErrorExit : code;
 }
 
 }  // namespace dl::fe

@@ -46,6 +46,8 @@ struct FrontEndOptions {
     // A script played as a person would, with taps and keys (see Play.h); the
     // game ends when it does, with 1 when a line's wait ran out.
     std::string play;
+    // "auto", "desktop" or "es" (see GlApi in Window.h); empty: $DUSTLINE_GL, else auto.
+    std::string gl;
     bool frameStats = false;  // frame-time percentiles on exit
     bool fullscreen = false;
     // Tests: called with every frame once it is drawn (fixed 1/60 s frames,
@@ -56,7 +58,8 @@ struct FrontEndOptions {
 // Opens the window, then makes the game with `makeGame` (null: it said why
 // and the run ends with 2) and runs it until the window closes or the game
 // quits. Returns the process exit code: 2 when no window can be opened (the
-// reason and the headless alternative are printed in one line).
+// reason and the headless alternative are printed in one line, and for a
+// bad `gl`), and 3 when GL errors were found with $DUSTLINE_GL_CHECK=fail.
 int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const FrontEndOptions& options);
 
 }  // namespace dl::fe

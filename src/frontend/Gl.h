@@ -13,6 +13,17 @@ namespace dl::fe {
 bool glIsEs();
 void setGlIsEs(bool es);
 
+// The names of the GL errors raised since the last call, comma-separated
+// ("GL_INVALID_OPERATION, GL_INVALID_ENUM"), or empty when there were none.
+// Drains the GL's error flags.
+std::string drainGlErrors();
+
+// Where a reported GL error's line goes: stderr, unless a sink is set (the
+// front end's tests make each line a test failure).
+using GlErrorSink = void (*)(const std::string& line);
+void setGlErrorSink(GlErrorSink sink);
+void reportGlError(const std::string& line);
+
 // A linked program from vertex and fragment source bodies (without the
 // #version line), or 0 with the compiler's message in `error`.
 GLuint buildProgram(const char* vertexBody, const char* fragmentBody, std::string& error);

@@ -1,12 +1,27 @@
 #include "frontend/Window.h"
 
+#include "platform/engine/Log.h"
+
 #include <SDL.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "frontend/Gl.h"
 
 namespace dl::fe {
 
 namespace {
+
+// Lines a run logs about GL errors before it only counts them.
+constexpr int kMostErrorLines = 10;
+
+std::optional<GlApi> parseGlApi(const std::string& text) {
+    if (text == "auto") return GlApi::Auto;
+    if (text == "desktop") return GlApi::Desktop;
+    if (text == "es") return GlApi::Es;
+    return std::nullopt;
+}
 
 void askForContext(bool es) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -16,9 +31,56 @@ void askForContext(bool es) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
+// The contexts to try, in order: desktop, ES, or desktop then ES.
+std::vector<bool> contextsFor(GlApi api) {
+    switch (api) {
+        case GlApi::Desktop: return {false};
+        case GlApi::Es: return {true};
+        case GlApi::Auto: break;
+    }
+    return {false, true};
+}
+
+const char* contextName(GlApi api) {
+    switch (api) {
+        case GlApi::Desktop: return "an OpenGL 3.3 core";
+        case GlApi::Es: return "an OpenGL ES 3.0";
+        case GlApi::Auto: break;
+    }
+    return "an OpenGL 3.3 or OpenGL ES 3.0";
+}
+
+std::string glString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "?";
+}
+
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error) {
+std::optional<GlApi> chooseGlApi(const std::string& option, std::string& error) {
+    const char* env = SDL_getenv("DUSTLINE_GL");
+    const bool fromOption = !option.empty();
+    const std::string text = fromOption ? option : env && *env ? env : "auto";
+    if (auto api = parseGlApi(text)) return api;
+    error = std::string(fromOption ? "--gl" : "DUSTLINE_GL") + " takes auto, desktop or es, not \"" + text + "\"";
+    return std::nullopt;
+}
+
+GlCheck glCheckFromEnvironment() {
+    const char* env = SDL_getenv("DUSTLINE_GL_CHECK");
+    const std::string v = env ? env : "";
+    if (v == "fail") return GlCheck::Fail;
+    if (v == "0") return GlCheck::Off;
+    if (!v.empty()) return GlCheck::Log;
+#ifdef NDEBUG
+    return GlCheck::Off;
+#else
+    return GlCheck::Log;
+#endif
+}
+
+std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error,
+                                     GlApi api) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
 #if defined(__linux__)
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
@@ -41,7 +103,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     }
     std::unique_ptr<Window> w(new Window());
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    for (bool es : {false, true}) {
+    for (bool es : contextsFor(api)) {
         askForContext(es);
         w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                       height, flags);
@@ -55,14 +117,21 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
         w->window_ = nullptr;
     }
     if (!w->window_ || !w->context_) {
-        error = std::string("could not open an OpenGL 3.3 or OpenGL ES 3.0 window (") + SDL_GetError() + ")";
+        error = std::string("could not open ") + contextName(api) + " window (" + SDL_GetError() + ")";
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
+    w->check_ = glCheckFromEnvironment();
+    if (w->check_ != GlCheck::Off) {
+        drainGlErrors();  // whatever making the context left behind is not the game's
+        diagnostic(LogLevel::Info,
+                   "checking GL errors every frame on " + glString(GL_VERSION) + " (" + glString(GL_RENDERER) + ")");
+    }
     return w;
 }
 
 Window::~Window() {
+    if (context_) checkGl();
     for (void* f : fences_) glDeleteSync(static_cast<GLsync>(f));
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
@@ -87,6 +156,8 @@ void Window::toggleFullscreen() {
 }
 
 void Window::swap() {
+    checkGl();
+    ++frame_;
     SDL_GL_SwapWindow(window_);
     if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);
     while (fences_.size() > kMaxFramesInFlight) waitForOldestFrame();
@@ -113,6 +184,16 @@ void Window::adoptContext() {
     fences_.clear();  // they went with the old context
     context_ = SDL_GL_GetCurrentContext();
     ++generation_;
+}
+
+bool Window::checkGl() {
+    if (check_ == GlCheck::Off) return true;
+    const std::string errors = drainGlErrors();
+    if (errors.empty()) return true;
+    if (++errorFrames_ <= kMostErrorLines)
+        reportGlError("GL error in frame " + std::to_string(frame_) + ": " + errors +
+                      (errorFrames_ == kMostErrorLines ? " (later frames' errors are not logged)" : ""));
+    return false;
 }
 
 // A frame that is not done within a second is let go rather than waited on

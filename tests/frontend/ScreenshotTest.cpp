@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Other window shapes (the layout test checks where everything lies).
                       Case{"garage20x9", "--size 2400x1080 --after 3.5 " DL_FIRST_START "--click NextQuadBtn", 2400, 1080},
                       Case{"race4x3", "--size 1024x768 --scene Race --level 1 --click InstructionOkBtn --after 5", 1024,
-                           768}),
+                           768},
+                      // Under OpenGL ES 3.0, as on a phone.
+                      Case{"menuEs", "--gl es --after 1"},
+                      Case{"garageEs", "--gl es --after 3.5 " DL_FIRST_START "--click NextQuadBtn"}),
     ::testing::PrintToStringParamName());
 #undef DL_FIRST_START
 
@@ -167,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NightCase{"night8", "--scene Race --level 4 --autoplay --click InstructionOkBtn --after 8"},
                       NightCase{"night20", "--scene Race --level 4 --autoplay --click InstructionOkBtn --after 20"},
                       NightCase{"nightTooLow",
-                                "--scene Race --level 4 --autoplay --click InstructionOkBtn --after 8 --quality 0"}),
+                                "--scene Race --level 4 --autoplay --click InstructionOkBtn --after 8 --quality 0"},
+                      NightCase{"nightEs", "--gl es --scene Race --level 4 --autoplay --click InstructionOkBtn --after 8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Mean difference per channel (0 to 255) of two same-sized images.
