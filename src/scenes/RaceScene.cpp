@@ -20,6 +20,7 @@
 #include "race/Player.h"
 #include "scenes/BikeLooks.h"
 #include "scenes/RaceHud.h"
+#include "scenes/RaceRuns.h"
 #include "scenes/RaceScenery.h"
 #include "scenes/RaceTracks.h"
 #include "scenes/SceneKit.h"
@@ -196,6 +197,7 @@ void buildRaceScene(Scene& s) {
     p->backgrndMusic = kit::audio(s, "backgrndMusic", nullptr, "race_music", true, true);
     finishRaceHud(s, *p, hud);
     addSaveWarning(s);
+    addRunRecording(s);
 }
 
 }  // namespace dl
