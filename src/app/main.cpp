@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -13,11 +15,13 @@
 #include "app/Balance.h"
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "app/Replay.h"
 #include "app/Rounds.h"
 #include "data/Keys.h"
 #include "frontend/FrontEnd.h"
 #include "platform/analytics/EventLog.h"
 #include "race/LevelCatalogue.h"
+#include "race/RunRecording.h"
 
 namespace {
 
@@ -130,6 +134,57 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
 #endif
 }
 
+// `dustline replay`: the kept run of a level, or a recording's file, raced
+// again in the window; `--export N FILE` writes the kept run of level N out.
+int runReplay(const std::filesystem::path& dataDir, int level, const std::vector<std::string>& exportTo,
+              const std::string& file, dl::fe::FrontEndOptions fe) {
+    if (!exportTo.empty()) {
+        level = std::atoi(exportTo[0].c_str());
+        if (level < 1 || level > dl::kLevelCount) {
+            std::fprintf(stderr, "dustline replay: --export takes a level (1 to 50) and a file, not \"%s\"\n",
+                         exportTo[0].c_str());
+            return 2;
+        }
+    }
+    const std::filesystem::path from = file.empty() ? dl::keptRunPath(dataDir, level) : std::filesystem::path(file);
+    if (file.empty() && level == 0) {
+        std::fprintf(stderr, "dustline replay: say which run: --level N, --export N FILE or a recording's FILE\n");
+        return 2;
+    }
+    std::string why;
+    auto run = dl::readRunFile(from, why);
+    if (!run) {
+        std::fprintf(stderr, "dustline replay: %s\n", why.c_str());
+        return 2;
+    }
+    if (!exportTo.empty()) {
+        if (!dl::writeRunFile(exportTo[1], *run, why)) {
+            std::fprintf(stderr, "dustline replay: %s\n", why.c_str());
+            return 2;
+        }
+        std::printf("level %d's best run (%.2f s) written to %s\n", level, run->finishTime(), exportTo[1].c_str());
+        return 0;
+    }
+#if DUSTLINE_FRONTEND
+    auto shared = std::make_shared<const dl::RunRecording>(std::move(*run));
+    auto pace = std::make_shared<dl::ReplayPace>(shared);
+    fe.runFrames = [pace](dl::Engine& e, float real) { pace->run(e, real); };
+    fe.takeKey = [pace](dl::Engine& e, int code, bool down) { pace->key(e, code, down); };
+    std::printf("replay of level %d: P pauses, F runs 1x, 2x or 4x, Escape ends\n", shared->level);
+    return dl::fe::runWindow(
+        [shared]() {
+            auto engine = dl::makeReplayEngine(shared);
+            dl::loadReplay(*engine, *shared);
+            return engine;
+        },
+        fe);
+#else
+    (void)fe;
+    std::fprintf(stderr, "dustline: this build has no window (built with DUSTLINE_FRONTEND=OFF); use verify\n");
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,7 +235,18 @@ int main(int argc, char** argv) {
     balance->add_option("--hold", balancing.hold, "keys held all race instead of the autopilot: up,down,left,right,nitro,handbrake");
     balance->add_flag("--each", balancing.eachRace, "also print a line per race");
     balance->add_option("--jobs", balancing.jobs, "worker processes (one per core)")->check(CLI::Range(1, 256));
+    CLI::App* verify = app.add_subcommand("verify", "re-run a recorded race and check its result (exit 0 when it matches)");
+    std::string runFile;
+    verify->add_option("FILE", runFile, "a recording (dustline replay --export)")->required();
+    CLI::App* replay = app.add_subcommand("replay", "race a kept run again in the window");
+    replay->add_option("--data-dir", dataDir, "folder of the player's saved state");
+    int replayLevel = 0;
+    replay->add_option("--level", replayLevel, "the kept run of this level")->check(CLI::Range(1, 50));
+    std::vector<std::string> exportTo;
+    replay->add_option("--export", exportTo, "N FILE: write the kept run of level N to FILE")->expected(2);
+    replay->add_option("FILE", runFile, "a recording to play");
     CLI11_PARSE(app, argc, argv);
+    if (*verify) return dl::verifyRunFile(runFile, std::cout, std::cerr);
 
     if (*balance) {
         if (!parseLevels(levels, balancing)) {
@@ -192,6 +258,7 @@ int main(int argc, char** argv) {
 
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (*drive) return runDriver(options);
+    if (*replay) return runReplay(dl::resolveDataDir(dl::kAppName, options.dataDir), replayLevel, exportTo, runFile, fe);
     if (*events) return dl::printEvents(dl::resolveDataDir(dl::kAppName, options.dataDir), std::cout, std::cerr);
     options.echoLog = true;
     if (headless && !fe.screenshot.empty()) {
