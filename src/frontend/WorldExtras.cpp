@@ -31,6 +31,14 @@ const Vec4 kTailGlowColour{1.f, 0.12f, 0.06f, 0.8f};
 
 Vec3 at(const glm::mat4& m, Vec3 local) { return Vec3(m * glm::vec4(local, 1.f)); }
 
+// A see-through bike (the ghost of a best run): its paint when that is
+// see-through, else null.
+const Material* seeThroughPaint(const GameObject& bike) {
+    const auto* r = bike.getComponent<Renderer>();
+    const Material* paint = r && !r->materials.empty() ? r->materials.front() : nullptr;
+    return paint && paint->color.a < 0.99f ? paint : nullptr;
+}
+
 }  // namespace
 
 std::vector<DrawnBike> drawnBikes(const Scene& scene) {
@@ -45,8 +53,13 @@ std::vector<DrawnBike> drawnBikes(const Scene& scene) {
     return out;
 }
 
-void WorldRenderer::drawWheels(const Scene& scene) {
+// Solid bikes' wheels with the opaque things; see-through bikes' after
+// their bodies, flat in their paint and added to what is behind them.
+void WorldRenderer::drawWheels(const Scene& scene, bool seeThrough) {
+    if (seeThrough) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (const DrawnBike& b : drawnBikes(scene)) {
+        const Material* paint = seeThroughPaint(*b.object);
+        if ((paint != nullptr) != seeThrough) continue;
         const BikeLook& look = bikeLook(b.index);
         const glm::mat4 body = modelMatrix(*b.object);
         const float radius = b.controller ? b.controller->wheelRadius : 0.35f;
@@ -58,16 +71,18 @@ void WorldRenderer::drawWheels(const Scene& scene) {
             glm::mat4 m = wheel ? glm::translate(glm::mat4(1.f), wheel->transform().position() + lift) *
                                       glm::mat4_cast(wheel->transform().rotation())
                                 : body * glm::translate(glm::mat4(1.f), kDefaultWheels[w] + Vec3{0, drawn - radius, 0});
-            drawMesh(meshes_.named("wheel"), glm::scale(m, Vec3{drawn * look.tyreWidth, drawn, drawn}), nullptr);
+            drawMesh(meshes_.named("wheel"), glm::scale(m, Vec3{drawn * look.tyreWidth, drawn, drawn}), paint,
+                     paint ? WorldShader::kPlain | WorldShader::kUnlit : 0u);
         }
     }
+    if (seeThrough) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void WorldRenderer::drawVehicleEffects(const Scene& scene, bool shadows, const Camera& cam) {
     for (const DrawnBike& b : drawnBikes(scene)) {
         const BikeLook& look = bikeLook(b.index);
         const glm::mat4 body = modelMatrix(*b.object);
-        if (shadows) {
+        if (shadows && !seeThroughPaint(*b.object)) {
             glm::mat4 blob = glm::translate(glm::mat4(1.f), b.object->transform().position() + Vec3{0, 0.04f, 0}) *
                              glm::mat4_cast(b.object->transform().rotation());
             drawShape("flat", glm::scale(blob, Vec3{1.9f, 1.f, 2.8f}), {0, 0, 0, 0.55f}, true, true);

@@ -154,7 +154,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glDisable(GL_BLEND);
     // Opaque things nearest first, so the depth test turns away the pixels
     // they hide before those are shaded; the sky then fills only what is left.
-    drawWheels(*scene);
+    drawWheels(*scene, false);
     drawObjects(*scene, false, q);
     drawSky(engine, view, proj, light);
     world_.unbound();
@@ -164,6 +164,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glDepthMask(GL_FALSE);
     drawSkids(*scene);
     drawObjects(*scene, true, q);
+    drawWheels(*scene, true);
     drawVehicleEffects(*scene, q.shadows, cam);
     if (night_) drawLampGlows(*scene, cam);
     glDepthMask(GL_TRUE);
@@ -219,6 +220,14 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const Qual
         });
     for (const Visible& v : visible_) {
         const unsigned features = (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u);
+        if (v.material && v.material->color.a < 0.99f && v.fade >= 1.f) {
+            // A see-through paint (the ghost): one pass, flat and unlit,
+            // added to what is behind it.
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            drawMesh(*v.mesh, v.model, v.material, features | WorldShader::kPlain | WorldShader::kUnlit);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            continue;
+        }
         if (v.fade >= 1.f) {
             drawMesh(*v.mesh, v.model, v.material, features);
             continue;

@@ -75,7 +75,7 @@ private:
     bool withinNightLights(Vec3 centre, Vec3 extent) const;
     void collectObjects(const Scene& scene, bool transparent, const QualityLook& q);
     void drawObjects(const Scene& scene, bool transparent, const QualityLook& q);
-    void drawWheels(const Scene& scene);
+    void drawWheels(const Scene& scene, bool seeThrough);
     // Blended, after the world: shadow blobs, nitro flames, and the glow of lamps at night.
     void drawVehicleEffects(const Scene& scene, bool shadows, const Camera& cam);
     void drawLampGlows(const Scene& scene, const Camera& cam);

@@ -19,7 +19,7 @@ class Ghost : public Component {
 public:
     std::string_view typeName() const override { return "Ghost"; }
     static constexpr float kHideWithin = 1.f;  // metres from the player's bike
-    static constexpr Vec4 kTint{0.75f, 0.92f, 1.f, 0.35f};
+    static constexpr Vec4 kTint{0.5f, 0.85f, 1.f, 0.3f};  // see-through, added to what is behind
 
     // Scene references
     GameObject* player = nullptr;  // the player's bike, found at creation when unset
