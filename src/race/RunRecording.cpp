@@ -18,9 +18,9 @@ namespace {
 
 constexpr char kMagic[6] = {'D', 'L', 'R', 'U', 'N', '\0'};
 constexpr std::uint16_t kVersion = 1;
-// Far beyond any race (30 minutes of 1 ms frames), so that a count read
+// Far beyond any race (over two hours of 60 Hz frames), so that a count read
 // from a damaged file cannot ask for gigabytes.
-constexpr std::uint32_t kMaxFrames = 1u << 21, kMaxSteps = 1u << 17, kMaxPoses = 1u << 16;
+constexpr std::uint32_t kMaxFrames = 1u << 19, kMaxSteps = 1u << 17, kMaxPoses = 1u << 16;
 constexpr double kUnitsPerMetre = 1000.0;  // poses are kept to the millimetre
 constexpr double kMaxCoordinate = 1e6;     // metres: far beyond any track
 
