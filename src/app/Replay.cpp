@@ -122,6 +122,11 @@ void ReplayPace::run(Engine& engine, float realStep) {
         owed_ -= run_->frames[next_];
         recordedFrame(engine, run_->frames[next_++]);
     }
+    // The first race's instructions are for the player, not the watcher:
+    // closed as their button would.
+    if (Scene* s = engine.scene())
+        for (const char* name : {"InstructionPanel", "TransparentPanel"})
+            if (GameObject* o = s->findByName(name); o && o->activeSelf()) o->setActive(false);
     // The race is over, or the recording is: the replay ends.
     if (!inRace(engine) || next_ >= run_->frames.size()) engine.requestQuit();
 }

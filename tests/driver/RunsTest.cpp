@@ -148,6 +148,37 @@ TEST_F(RunsTest, AFileThatIsNoRecordingIsOneLineAndExitTwo) {
     EXPECT_EQ(verifyRunFile((dir / "missing").string(), out, err), 2);
 }
 
+TEST_F(RunsTest, AReplayComesToTheRecordedResultAtEverySpeedWithPausesOnTheWay) {
+    startRace(3, 4, true);
+    raceOn();
+    ASSERT_TRUE(archive->last);
+    const auto run = archive->last;
+    for (int speed : {1, 2, 4}) {
+        SCOPED_TRACE(speed);
+        auto engine = makeReplayEngine(run);
+        loadReplay(*engine, *run);
+        ReplayPace pace(run);
+        while (pace.speed() != speed) EXPECT_TRUE(pace.key(*engine, ReplayPace::kSpeedKey, true));
+        EXPECT_FALSE(pace.key(*engine, 'a', true));  // the race's keys do nothing in a replay
+        int shown = 0;
+        while (!engine->quitRequested() && shown < 100000) {
+            if (++shown % 500 == 0) {
+                EXPECT_TRUE(pace.key(*engine, ReplayPace::kPauseKey, true));
+                const double at = engine->time().time;
+                for (int k = 0; k < 30; ++k) pace.run(*engine, 1.f / 60.f);
+                EXPECT_EQ(engine->time().time, at);  // paused: not a frame
+                pace.key(*engine, ReplayPace::kPauseKey, true);
+            }
+            pace.run(*engine, 1.f / 60.f);
+        }
+        const auto* replayed = engine->service<RunArchive>();
+        ASSERT_TRUE(replayed && replayed->last);
+        EXPECT_EQ(replayed->last->claimed, run->claimed);
+        // Shown frames: the recorded ones at the chosen speed, give or take a frame.
+        EXPECT_NEAR(shown, static_cast<double>(run->frames.size()) / speed, 2.0);
+    }
+}
+
 // --- the kept run ---
 
 TEST_F(RunsTest, ALevelKeepsItsFastestFinishedRunOnly) {
