@@ -119,6 +119,11 @@ void RunRecorder::finish() {
     if (replaying) return;
     const auto path = archive_->keptPath(run_.level);
     if (!path || !run_.finished() || !betterThanKept(*archive_)) return;
+    if (!fitsRunFile(run_)) {
+        engine().log().warning("the best run of level " + std::to_string(run_.level) +
+                               " is too long a recording to keep (hours of frames)");
+        return;
+    }
     std::string why;
     if (writeRunFile(*path, run_, why)) archive_->lastKept = true;
     else engine().log().error("the best run of level " + std::to_string(run_.level) + " was not kept: " + why);

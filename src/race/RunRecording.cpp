@@ -290,6 +290,11 @@ std::optional<Pose> RunRecording::poseAt(float t) const {
                 glm::slerp(poses[k].rotation, poses[k + 1].rotation, f)};
 }
 
+bool fitsRunFile(const RunRecording& r) {
+    return r.frames.size() <= kMaxFrames && r.steps.size() <= kMaxSteps && r.poses.size() <= kMaxPoses &&
+           encodeRun(r).size() <= kMaxRunFileBytes;
+}
+
 std::string encodeRun(const RunRecording& r) {
     Out o;
     for (char c : kMagic) o.u8(static_cast<std::uint8_t>(c));

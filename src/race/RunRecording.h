@@ -75,6 +75,8 @@ std::string encodeRun(const RunRecording& run);
 std::optional<RunRecording> decodeRun(const std::string& bytes, std::string& why);
 
 inline constexpr std::size_t kMaxRunFileBytes = 2u << 20;
+// Whether the file of `run` reads back: within the counts and size a reader takes.
+bool fitsRunFile(const RunRecording& run);
 
 // Reading and writing files: a write goes to a temporary file renamed over
 // the old one, so a crash never leaves half a recording.
