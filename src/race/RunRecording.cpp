@@ -101,7 +101,7 @@ void writeFrames(Out& o, const std::vector<float>& frames) {
 
 // A step is a byte saying which controls changed from the step before, then
 // the new values; a byte 0 is followed by how many steps changed nothing.
-enum : std::uint32_t { kThrottle = 1, kBrake = 2, kSteer = 4, kHandbrake = 8, kBoost = 16, kResets = 32 };
+constexpr std::uint32_t kThrottle = 1, kBrake = 2, kSteer = 4, kHandbrake = 8, kBoost = 16, kResets = 32;
 
 std::uint32_t changes(const StepControls& a, const StepControls& b) {
     return (a.throttle != b.throttle ? kThrottle : 0) | (a.brake != b.brake ? kBrake : 0) |

@@ -227,7 +227,9 @@ TEST_F(RunsTest, TheGhostDrivesTheKeptRunInStepWithTheRaceClock) {
         const Vec3 want = best->poseAt(clock)->position;
         const json at = get("@Ghost.position");
         EXPECT_LT(glm::distance(Vec3(at[0], at[1], at[2]), want), 1e-4f) << moment;
-        if (moment > 3.f) EXPECT_EQ(get("@Ghost.Ghost.visible"), true) << moment;
+        if (moment > 3.f) {
+            EXPECT_EQ(get("@Ghost.Ghost.visible"), true) << moment;
+        }
     }
 }
 
