@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <ostream>
 
 #include "ads/LocalAds.h"
@@ -68,6 +69,51 @@ std::unique_ptr<Engine> makeReplayEngine(std::shared_ptr<const RunRecording> run
 void loadReplay(Engine& engine, const RunRecording& run) {
     engine.time().time = run.startTime;
     engine.loadSceneNow("Race");
+}
+
+std::unique_ptr<Engine> startReplay(std::shared_ptr<const RunRecording> run) {
+    auto engine = makeReplayEngine(run);
+    loadReplay(*engine, *run);
+    return engine;
+}
+
+std::shared_ptr<const RunRecording> runToReplay(const std::filesystem::path& dataDir, int level,
+                                                const std::string& file, std::ostream& err) {
+    if (file.empty() && level == 0) {
+        err << "dustline replay: say which run: --level N, --export N FILE or a recording's FILE\n";
+        return nullptr;
+    }
+    std::string why;
+    auto run = readRunFile(file.empty() ? keptRunPath(dataDir, level) : std::filesystem::path(file), why);
+    if (!run) {
+        err << "dustline replay: " << why << '\n';
+        return nullptr;
+    }
+    return std::make_shared<const RunRecording>(std::move(*run));
+}
+
+int exportKeptRun(const std::filesystem::path& dataDir, const std::string& levelText, const std::string& file,
+                  std::ostream& out, std::ostream& err) {
+    const int level = std::atoi(levelText.c_str());
+    if (level < 1 || level > kLevelCount) {
+        err << "dustline replay: --export takes a level (1 to 50) and a file, not \"" << levelText << "\"\n";
+        return 2;
+    }
+    const auto run = runToReplay(dataDir, level, "", err);
+    if (!run) return 2;
+    // The kept file's own bytes, by way of a temporary file renamed into place.
+    const std::filesystem::path part = file + ".part";
+    std::error_code ec;
+    std::filesystem::copy_file(keptRunPath(dataDir, level), part, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(part, file, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(part, ec);
+        err << "dustline replay: cannot write " << file << ": " << why << '\n';
+        return 2;
+    }
+    out << fmt::format("level {}'s best run ({:.2f} s) written to {}\n", level, run->finishTime(), file);
+    return 0;
 }
 
 RunResult rerun(const RunRecording& run) {

@@ -5,6 +5,7 @@
 // was. `dustline verify` compares the result with the recorded one;
 // `dustline replay` shows the re-run in the window at its own pace.
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -18,6 +19,17 @@ namespace dl {
 // (loadReplay does that).
 std::unique_ptr<Engine> makeReplayEngine(std::shared_ptr<const RunRecording> run);
 void loadReplay(Engine& engine, const RunRecording& run);
+
+// The replay engine with the race loaded, ready for its first frame.
+std::unique_ptr<Engine> startReplay(std::shared_ptr<const RunRecording> run);
+
+// The run `dustline replay` plays: `file`, else the kept run of `level` in
+// the data folder; null, with one line on `err`, when there is none.
+std::shared_ptr<const RunRecording> runToReplay(const std::filesystem::path& dataDir, int level,
+                                                const std::string& file, std::ostream& err);
+// `dustline replay --export N FILE`: 0 when written, 2 (with one line) when not.
+int exportKeptRun(const std::filesystem::path& dataDir, const std::string& level, const std::string& file,
+                  std::ostream& out, std::ostream& err);
 
 // Runs the recorded race through, headless, and answers its result.
 RunResult rerun(const RunRecording& run);

@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -21,7 +20,6 @@
 #include "frontend/FrontEnd.h"
 #include "platform/analytics/EventLog.h"
 #include "race/LevelCatalogue.h"
-#include "race/RunRecording.h"
 
 namespace {
 
@@ -138,46 +136,15 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
 // again in the window; `--export N FILE` writes the kept run of level N out.
 int runReplay(const std::filesystem::path& dataDir, int level, const std::vector<std::string>& exportTo,
               const std::string& file, dl::fe::FrontEndOptions fe) {
-    if (!exportTo.empty()) {
-        level = std::atoi(exportTo[0].c_str());
-        if (level < 1 || level > dl::kLevelCount) {
-            std::fprintf(stderr, "dustline replay: --export takes a level (1 to 50) and a file, not \"%s\"\n",
-                         exportTo[0].c_str());
-            return 2;
-        }
-    }
-    const std::filesystem::path from = file.empty() ? dl::keptRunPath(dataDir, level) : std::filesystem::path(file);
-    if (file.empty() && level == 0) {
-        std::fprintf(stderr, "dustline replay: say which run: --level N, --export N FILE or a recording's FILE\n");
-        return 2;
-    }
-    std::string why;
-    auto run = dl::readRunFile(from, why);
-    if (!run) {
-        std::fprintf(stderr, "dustline replay: %s\n", why.c_str());
-        return 2;
-    }
-    if (!exportTo.empty()) {
-        if (!dl::writeRunFile(exportTo[1], *run, why)) {
-            std::fprintf(stderr, "dustline replay: %s\n", why.c_str());
-            return 2;
-        }
-        std::printf("level %d's best run (%.2f s) written to %s\n", level, run->finishTime(), exportTo[1].c_str());
-        return 0;
-    }
+    if (!exportTo.empty()) return dl::exportKeptRun(dataDir, exportTo[0], exportTo[1], std::cout, std::cerr);
+    auto run = dl::runToReplay(dataDir, level, file, std::cerr);
+    if (!run) return 2;
 #if DUSTLINE_FRONTEND
-    auto shared = std::make_shared<const dl::RunRecording>(std::move(*run));
-    auto pace = std::make_shared<dl::ReplayPace>(shared);
+    auto pace = std::make_shared<dl::ReplayPace>(run);
     fe.runFrames = [pace](dl::Engine& e, float real) { pace->run(e, real); };
     fe.takeKey = [pace](dl::Engine& e, int code, bool down) { pace->key(e, code, down); };
-    std::printf("replay of level %d: P pauses, F runs 1x, 2x or 4x, Escape ends\n", shared->level);
-    return dl::fe::runWindow(
-        [shared]() {
-            auto engine = dl::makeReplayEngine(shared);
-            dl::loadReplay(*engine, *shared);
-            return engine;
-        },
-        fe);
+    std::printf("replay of level %d: P pauses, F runs 1x, 2x or 4x, Escape ends\n", run->level);
+    return dl::fe::runWindow([run]() { return dl::startReplay(run); }, fe);
 #else
     (void)fe;
     std::fprintf(stderr, "dustline: this build has no window (built with DUSTLINE_FRONTEND=OFF); use verify\n");

@@ -206,6 +206,23 @@ TEST_F(RunsTest, ALevelKeepsItsFastestFinishedRunOnly) {
     EXPECT_FALSE(fs::exists(keptRunPath(dir, 2)));
 }
 
+TEST_F(RunsTest, AnExportIsTheKeptRunsOwnBytes) {
+    startRace(1, 2, true);
+    raceOn();
+    std::ostringstream out, err;
+    const fs::path file = dir / "exported.dlrun";
+    ASSERT_EQ(exportKeptRun(dir, "1", file.string(), out, err), 0) << err.str();
+    auto bytes = [](const fs::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(file), bytes(keptRunPath(dir, 1)));
+    std::ostringstream out2, err2;
+    EXPECT_EQ(exportKeptRun(dir, "2", (dir / "none").string(), out2, err2), 2);  // level 2 has no kept run
+    EXPECT_EQ(exportKeptRun(dir, "51", (dir / "none").string(), out2, err2), 2);
+    EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
 // --- the ghost ---
 
 TEST_F(RunsTest, TheGhostDrivesTheKeptRunInStepWithTheRaceClock) {
