@@ -177,7 +177,9 @@ bool readFrames(In& in, std::vector<float>& frames, std::uint32_t count) {
     std::int64_t bits = 0;
     while (frames.size() < count && !in.bad) {
         const std::uint64_t n = in.varint();
-        bits += in.signedVarint();
+        const std::int64_t change = in.signedVarint();
+        if (change < -std::int64_t{UINT32_MAX} || change > std::int64_t{UINT32_MAX}) return false;
+        bits += change;
         if (n == 0 || n > count - frames.size() || bits < 0 || bits > UINT32_MAX) return false;
         const float dt = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
         if (!std::isfinite(dt) || dt < 0.f || dt > 1.f) return false;
@@ -200,7 +202,9 @@ bool readSteps(In& in, std::vector<StepControls>& steps, std::uint32_t count) {
         if (mask & kThrottle) s.throttle = static_cast<std::uint8_t>(in.u8());
         if (mask & kBrake) s.brake = static_cast<std::uint8_t>(in.u8());
         if (mask & kSteer) {
-            const std::int64_t steer = s.steer + in.signedVarint();
+            const std::int64_t change = in.signedVarint();
+            if (change < -16384 || change > 16384) return false;  // from lock to lock at most
+            const std::int64_t steer = s.steer + change;
             if (steer < -8192 || steer > 8192) return false;
             s.steer = static_cast<std::int16_t>(steer);
         }
