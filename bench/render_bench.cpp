@@ -5,9 +5,11 @@
 // the drawing and for its 3D world and 2D UI shares, and the resident memory
 // after the first quarter of the race and at its end (flat when the
 // window's frame pacing holds; SDL's offscreen driver never blocks at the
-// swap).
+// swap). With `ghost`, a race on another seed is recorded first, so that its
+// ghost drives beside the timed race, and every frame that shows it is
+// drawn twice more, with and without it, for the ghost's own share.
 //
-//   SDL_VIDEODRIVER=offscreen build/bench/render_bench [seconds] [quality]
+//   SDL_VIDEODRIVER=offscreen build/bench/render_bench [seconds] [quality] [ghost]
 //
 // DUSTLINE_GL (auto, desktop or es) picks the OpenGL to measure under,
 // as the game's window does.
@@ -29,6 +31,7 @@
 #include "frontend/Window.h"
 #include "frontend/WorldRenderer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Renderer.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -44,9 +47,34 @@ double statusMiB(const std::string& field) {
     return kib / 1024.0;
 }
 
+// The ghost's renderer when the ghost is on show.
+dl::Renderer* shownGhost(dl::Engine& engine) {
+    dl::GameObject* g = engine.scene() ? engine.scene()->findByName("Ghost") : nullptr;
+    auto* r = g ? g->getComponent<dl::Renderer>() : nullptr;
+    return r && r->enabled() ? r : nullptr;
+}
+
+// The world drawn twice more, with the ghost and without it, in turn first:
+// the difference is what the ghost costs in this very frame.
+double pairedGhostCost(dl::Engine& engine, dl::fe::WorldRenderer& world, dl::fe::PixelSize size, dl::Renderer& ghost,
+                       bool withFirst) {
+    double ms[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const bool with = (k == 0) == withFirst;
+        ghost.setEnabled(with);
+        const auto t0 = Clock::now();
+        world.draw(engine, size);
+        glFinish();
+        ms[with ? 1 : 0] = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+    ghost.setEnabled(true);
+    return ms[1] - ms[0];
+}
+
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30.0;
     const int quality = argc > 2 ? std::atoi(argv[2]) : 2;
+    const bool ghost = argc > 3 && std::string(argv[3]) == "ghost";
     const auto dir = std::filesystem::temp_directory_path() / "dustline-render-bench";
     std::filesystem::remove_all(dir);
 
@@ -55,6 +83,12 @@ int main(int argc, char** argv) {
     options.autoplay = true;
     auto engine = dl::makeGame(options);
     engine->prefs().setInt(dl::keys::LevelNumber, 1);
+    if (ghost) {
+        engine->setSeed(2);
+        dl::runRaceHeadless(*engine);
+        engine->setSeed(1);
+        engine->prefs().setInt(dl::keys::LevelNumber, 1);
+    }
     // A race after the first: the start lights and the race screen, not the
     // first race's instructions card over a dimmed screen for the whole run.
     engine->prefs().setInt(dl::keys::gameplaystart, 1);
@@ -83,6 +117,8 @@ int main(int argc, char** argv) {
     dl::fe::FrameStats draw, game, worldStats, uiStats;
     const int frames = static_cast<int>(seconds * 60.0);
     double quarterMiB = 0.0;
+    int ghostShown = 0;
+    dl::fe::FrameStats ghostCost;
     for (int i = 0; i < frames; ++i) {
         if (i == frames / 4) quarterMiB = statusMiB("VmRSS");
         SDL_Event ev;
@@ -106,6 +142,10 @@ int main(int argc, char** argv) {
         glFinish();
         const auto t2 = Clock::now();
         window->swap();
+        if (dl::Renderer* r = ghost ? shownGhost(*engine) : nullptr) {
+            ++ghostShown;
+            ghostCost.add(pairedGhostCost(*engine, world, size, *r, i % 2 == 0));
+        }
         game.add(std::chrono::duration<double, std::milli>(t1 - t0).count());
         draw.add(std::chrono::duration<double, std::milli>(t2 - t1).count());
         worldStats.add(std::chrono::duration<double, std::milli>(tw - t1).count());
@@ -113,6 +153,10 @@ int main(int argc, char** argv) {
     }
     std::printf("quality %d, %dx%d, %d frames of a %.0f s race on %s\n", quality, window->drawable().w,
                 window->drawable().h, frames, seconds, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    if (ghost) {
+        std::printf("the ghost shown in %d of the frames\n", ghostShown);
+        std::printf("%s\n", ghostCost.summary("ghost's share of the world (the same frame drawn with and without it)").c_str());
+    }
     std::printf("%s\n", draw.summary("drawing").c_str());
     std::printf("%s\n", worldStats.summary("world").c_str());
     std::printf("%s\n", uiStats.summary("2D UI").c_str());

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/engine/Widgets.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/text/Utf8.h"
+#include "race/RunRecording.h"
 #include "scenes/Scenes.h"
 #include "scenes/Statics.h"
 
@@ -155,6 +157,24 @@ void typedText(const std::uint8_t* data, std::size_t size) {
     if (reader.skipped() != 0) broken("malformed bytes were kept", kept);
     if (limit > 0 && count > limit) broken("more characters kept than the limit", kept);
     if (cleanTypedText(kept, limit) != kept) broken("a second cleaning changes the text", kept);
+}
+
+void runFile(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::string why;
+    const auto run = decodeRun(bytes, why);
+    if (!run) {
+        if (why.empty() || why.find('\n') != std::string::npos) broken("a refusal is not one line", why);
+        return;
+    }
+    const auto again = decodeRun(encodeRun(*run), why);
+    if (!again) broken("a recording written back does not read", why);
+    if (again->frames != run->frames || again->steps != run->steps || !(again->claimed == run->claimed) ||
+        again->poses.size() != run->poses.size() || again->build != run->build || again->seed != run->seed)
+        broken("a recording written back reads as another", "");
+    for (float t : {0.f, 1.f, 1e9f})
+        if (const auto p = run->poseAt(t); p && !(std::isfinite(p->position.x) && std::isfinite(p->position.y) && std::isfinite(p->position.z)))
+            broken("a pose is not a place", "");
 }
 
 }  // namespace dl::fuzz

@@ -23,4 +23,9 @@ void storeFile(const std::uint8_t* data, std::size_t size);
 // by a second cleaning.
 void typedText(const std::uint8_t* data, std::size_t size);
 
+// Reads `data` as a recording (a kept run or an exported replay). Bytes that
+// are no recording must be refused with a one-line reason; a recording that
+// reads must write back to bytes that read as the same recording.
+void runFile(const std::uint8_t* data, std::size_t size);
+
 }  // namespace dl::fuzz

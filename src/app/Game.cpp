@@ -11,6 +11,7 @@
 #include "platform/share/InstallShare.h"
 #include "platform/store/DataDirLock.h"
 #include "race/Player.h"
+#include "race/RunArchive.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
@@ -87,6 +88,9 @@ void installServices(Engine& engine, const GameOptions& o) {
     installLocalAds(engine, ads);
     installAnalytics(engine, resolveDataDir(kAppName, o.dataDir, o.systemDataDir));
     installShare(engine, o.window ? PageMode::Launch : PageMode::Record);
+    auto runs = std::make_shared<RunArchive>();
+    runs->dataDir = resolveDataDir(kAppName, o.dataDir);
+    engine.provide(runs);
 }
 
 bool setAutopilot(Scene& scene, bool on) {

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/RecordsCommand.h"
+#include "app/Replay.h"
 #include "app/Rounds.h"
 #include "data/Keys.h"
 #include "frontend/FrontEnd.h"
@@ -134,6 +136,26 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
 #endif
 }
 
+// `dustline replay`: the kept run of a level, or a recording's file, raced
+// again in the window; `--export N FILE` writes the kept run of level N out.
+int runReplay(const std::filesystem::path& dataDir, int level, const std::vector<std::string>& exportTo,
+              const std::string& file, dl::fe::FrontEndOptions fe) {
+    if (!exportTo.empty()) return dl::exportKeptRun(dataDir, exportTo[0], exportTo[1], std::cout, std::cerr);
+    auto run = dl::runToReplay(dataDir, level, file, std::cerr);
+    if (!run) return 2;
+#if DUSTLINE_FRONTEND
+    auto pace = std::make_shared<dl::ReplayPace>(run);
+    fe.runFrames = [pace](dl::Engine& e, float real) { pace->run(e, real); };
+    fe.takeKey = [pace](dl::Engine& e, int code, bool down) { pace->key(e, code, down); };
+    std::printf("replay of level %d: P pauses, F runs 1x, 2x or 4x, Escape ends\n", run->level);
+    return dl::fe::runWindow([run]() { return dl::startReplay(run); }, fe);
+#else
+    (void)fe;
+    std::fprintf(stderr, "dustline: this build has no window (built with DUSTLINE_FRONTEND=OFF); use verify\n");
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,7 +210,18 @@ int main(int argc, char** argv) {
     balance->add_option("--hold", balancing.hold, "keys held all race instead of the autopilot: up,down,left,right,nitro,handbrake");
     balance->add_flag("--each", balancing.eachRace, "also print a line per race");
     balance->add_option("--jobs", balancing.jobs, "worker processes (one per core)")->check(CLI::Range(1, 256));
+    CLI::App* verify = app.add_subcommand("verify", "re-run a recorded race and check its result (exit 0 when it matches)");
+    std::string runFile;
+    verify->add_option("FILE", runFile, "a recording (dustline replay --export)")->required();
+    CLI::App* replay = app.add_subcommand("replay", "race a kept run again in the window");
+    replay->add_option("--data-dir", dataDir, "folder of the player's saved state");
+    int replayLevel = 0;
+    replay->add_option("--level", replayLevel, "the kept run of this level")->check(CLI::Range(1, 50));
+    std::vector<std::string> exportTo;
+    replay->add_option("--export", exportTo, "N FILE: write the kept run of level N to FILE")->expected(2);
+    replay->add_option("FILE", runFile, "a recording to play");
     CLI11_PARSE(app, argc, argv);
+    if (*verify) return dl::verifyRunFile(runFile, std::cout, std::cerr);
 
     if (*balance) {
         if (!parseLevels(levels, balancing)) {
@@ -200,6 +233,7 @@ int main(int argc, char** argv) {
 
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (*drive) return runDriver(options);
+    if (*replay) return runReplay(dl::resolveDataDir(dl::kAppName, options.dataDir), replayLevel, exportTo, runFile, fe);
     if (*events) return dl::printEvents(dl::resolveDataDir(dl::kAppName, options.dataDir), std::cout, std::cerr);
     if (*records) return dl::printRecords(dl::resolveDataDir(dl::kAppName, options.dataDir), std::cout, std::cerr);
     options.echoLog = true;

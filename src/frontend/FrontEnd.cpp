@@ -99,7 +99,8 @@ private:
             runClicks();
             if (int code = 0; player_ && played_ > 0.0 && !play(code)) return code;
             if (Scene* s = e_.scene()) drive_.update(*s);
-            e_.frame(f.step);
+            if (o_.runFrames) o_.runFrames(e_, f.step);
+            else e_.frame(f.step);
             // The engine summed the held frame times; time played is the real time.
             e_.time().realtimeSinceStartup = f.real;
             played_ += f.step;
@@ -197,7 +198,8 @@ private:
             return;
         }
         if (k.repeat) return;
-        if (engineKey) e_.setKey(*engineKey, down);
+        if (engineKey && o_.takeKey) o_.takeKey(e_, *engineKey, down);
+        else if (engineKey) e_.setKey(*engineKey, down);
     }
 
     // The phone's lifecycle. Everything happens at once, never on a later

@@ -53,6 +53,11 @@ struct FrontEndOptions {
     // Tests: called with every frame once it is drawn (fixed 1/60 s frames,
     // as for screenshots); false ends the run with 0.
     std::function<bool(FrameView&)> afterFrame;
+    // Replays: given each display frame's real time, runs the engine's
+    // frames itself (none while paused, several when fast), and hears every
+    // key instead of the game.
+    std::function<void(Engine&, float)> runFrames;
+    std::function<void(Engine&, int, bool)> takeKey;
 };
 
 // Opens the window, then makes the game with `makeGame` (null: it said why

@@ -31,6 +31,14 @@ const Vec4 kTailGlowColour{1.f, 0.12f, 0.06f, 0.8f};
 
 Vec3 at(const glm::mat4& m, Vec3 local) { return Vec3(m * glm::vec4(local, 1.f)); }
 
+// A see-through bike (the ghost of a best run): its paint when that is
+// see-through, else null.
+const Material* seeThroughPaint(const GameObject& bike) {
+    const auto* r = bike.getComponent<Renderer>();
+    const Material* paint = r && !r->materials.empty() ? r->materials.front() : nullptr;
+    return paint && paint->color.a < 0.99f ? paint : nullptr;
+}
+
 }  // namespace
 
 std::vector<DrawnBike> drawnBikes(const Scene& scene) {
@@ -40,33 +48,40 @@ std::vector<DrawnBike> drawnBikes(const Scene& scene) {
         auto* r = o->getComponent<Renderer>();
         if (!r || !r->enabled()) continue;
         if (const int index = bikeIndexOf(r->mesh); index >= 0)
-            out.push_back({o.get(), o->getComponent<VehicleController>(), index});
+            out.push_back({o.get(), o->getComponent<VehicleController>(), index, seeThroughPaint(*o) != nullptr});
     }
     return out;
 }
 
-void WorldRenderer::drawWheels(const Scene& scene, bool faded) {
+// Solid bikes' wheels with the opaque things. In the blended pass: a
+// see-through paint's (the ghost's) flat in that paint and added to what is
+// behind them, and those of a bike in the way see-through like its body.
+void WorldRenderer::drawWheels(const Scene& scene, bool blended) {
     const GpuMesh& tyre = meshes_.named("wheel");
     for (const DrawnBike& b : drawnBikes(scene)) {
+        const Material* paint = seeThroughPaint(*b.object);
         const BikeLook& look = bikeLook(b.index);
         const glm::mat4 body = modelMatrix(*b.object);
         const GpuMesh& shell = meshes_.named(b.object->getComponent<Renderer>()->mesh);
         const auto [centre, extent] = worldBox(shell, body);
-        const float fade = occlusion_.fadeOf(*b.object, body, shell.lo, shell.hi, centre, extent);
-        if ((fade < 1.f) != faded) continue;
+        const float fade = paint ? 1.f : occlusion_.fadeOf(*b.object, body, shell.lo, shell.hi, centre, extent);
+        if ((paint != nullptr || fade < 1.f) != blended) continue;
         const float radius = b.controller ? b.controller->wheelRadius : 0.35f;
         const float drawn = radius * look.wheelScale;
         // A bigger tyre than the wheel's own still stands on the ground.
         const Vec3 lift = b.object->transform().up() * (drawn - radius);
+        if (paint) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         for (int w = 0; w < 4; ++w) {
             const GameObject* wheel = b.controller ? b.controller->wheels[static_cast<std::size_t>(w)] : nullptr;
             glm::mat4 m = wheel ? glm::translate(glm::mat4(1.f), wheel->transform().position() + lift) *
                                       glm::mat4_cast(wheel->transform().rotation())
                                 : body * glm::translate(glm::mat4(1.f), kDefaultWheels[w] + Vec3{0, drawn - radius, 0});
             m = glm::scale(m, Vec3{drawn * look.tyreWidth, drawn, drawn});
-            if (faded) drawSeeThrough(tyre, m, nullptr, WorldShader::kNightLights, fade);
+            if (paint) drawMesh(tyre, m, paint, WorldShader::kPlain | WorldShader::kUnlit);
+            else if (fade < 1.f) drawSeeThrough(tyre, m, nullptr, WorldShader::kNightLights, fade);
             else drawMesh(tyre, m, nullptr);
         }
+        if (paint) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 }
 
@@ -74,7 +89,7 @@ void WorldRenderer::drawVehicleEffects(const Scene& scene, bool shadows, const C
     for (const DrawnBike& b : drawnBikes(scene)) {
         const BikeLook& look = bikeLook(b.index);
         const glm::mat4 body = modelMatrix(*b.object);
-        if (shadows) {
+        if (shadows && !b.ghostly) {
             glm::mat4 blob = glm::translate(glm::mat4(1.f), b.object->transform().position() + Vec3{0, 0.04f, 0}) *
                              glm::mat4_cast(b.object->transform().rotation());
             drawShape("flat", glm::scale(blob, Vec3{1.9f, 1.f, 2.8f}), {0, 0, 0, 0.55f}, true, true);
@@ -90,7 +105,7 @@ void WorldRenderer::drawVehicleEffects(const Scene& scene, bool shadows, const C
                 drawGlow(at(body, exhaust - Vec3{0, 0, 0.25f}), kFlameGlow * flicker, kFlameGlowColour, cam);
             }
         }
-        if (night_) {
+        if (night_ && !b.ghostly) {
             for (const Vec3& lamp : look.headlights) drawGlow(at(body, lamp), 0.9f, kHeadGlowColour, cam);
             for (const Vec3& lamp : look.tailLights) drawGlow(at(body, lamp), 0.7f, kTailGlowColour, cam);
         }

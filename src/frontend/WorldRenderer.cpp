@@ -216,8 +216,17 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const Qual
         });
     for (const Visible& v : visible_) {
         const unsigned features = (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u);
-        if (v.fade >= 1.f) drawMesh(*v.mesh, v.model, v.material, features);
-        else drawSeeThrough(*v.mesh, v.model, v.material, features, v.fade);
+        if (v.material && v.material->color.a < 0.99f && v.fade >= 1.f) {
+            // A see-through paint (the ghost): one pass, flat and unlit,
+            // added to what is behind it.
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            drawMesh(*v.mesh, v.model, v.material, features | WorldShader::kPlain | WorldShader::kUnlit);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else if (v.fade >= 1.f) {
+            drawMesh(*v.mesh, v.model, v.material, features);
+        } else {
+            drawSeeThrough(*v.mesh, v.model, v.material, features, v.fade);
+        }
     }
 }
 

@@ -78,8 +78,8 @@ private:
     void collectObjects(const Scene& scene, bool transparent, const QualityLook& q);
     void drawObjects(const Scene& scene, bool transparent, const QualityLook& q);
     // The bikes' wheels: in the opaque pass those of bikes drawn solid, in
-    // the blended one those of a bike in the way, see-through like its body.
-    void drawWheels(const Scene& scene, bool faded);
+    // the blended one the ghost's and those of a bike in the way.
+    void drawWheels(const Scene& scene, bool blended);
     void drawSeeThrough(const GpuMesh& mesh, const glm::mat4& model, const Material* material, unsigned features,
                         float fade);
     // Blended, after the world: shadow blobs, nitro flames, and the glow of lamps at night.
@@ -121,6 +121,7 @@ struct DrawnBike {
     const GameObject* object;
     const VehicleController* controller;  // none on the garage's showcase
     int index;
+    bool ghostly = false;  // a see-through paint (the ghost): it casts no light and no shadow
 };
 std::vector<DrawnBike> drawnBikes(const Scene& scene);
 

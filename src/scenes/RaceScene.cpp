@@ -21,6 +21,7 @@
 #include "race/Player.h"
 #include "scenes/BikeLooks.h"
 #include "scenes/RaceHud.h"
+#include "scenes/RaceRuns.h"
 #include "scenes/RaceScenery.h"
 #include "scenes/RaceTracks.h"
 #include "scenes/SceneKit.h"
@@ -198,6 +199,7 @@ void buildRaceScene(Scene& s) {
     finishRaceHud(s, *p, hud);
     kit::object(s, "RaceLevel")->addComponent<RaceLevel>();
     addSaveWarning(s);
+    addRunRecording(s);
 }
 
 }  // namespace dl

@@ -47,6 +47,8 @@ TEST(FuzzCorpus, EveryKeptDriverInputIsAnsweredLineByLine) { replay("driver", fu
 
 TEST(FuzzCorpus, EveryKeptStoreFileOpensAndTakesAWrite) { replay("store", fuzz::storeFile, 6); }
 
+TEST(FuzzCorpus, EveryKeptRecordingIsReadOrRefusedInOneLine) { replay("runfile", fuzz::runFile, 6); }
+
 TEST(FuzzCorpus, EveryKeptTypedTextIsCleanedToPrintableText) {
     replay("text", fuzz::typedText, 4);
     replay("driver", fuzz::typedText, 8);  // the hostile lines are typed text too

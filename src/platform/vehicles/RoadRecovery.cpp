@@ -64,6 +64,11 @@ void VehicleController::watchForTrouble(float dt) {
 // The player's own reset always goes back to the last waypoint passed.
 void VehicleController::requestReset() {
     if (!canControl) return;
+    if (controlTap && !controlTap->reset(*this)) return;
+    resetNow();
+}
+
+void VehicleController::resetNow() {
     ++resets;
     respawnOnRoad();
 }

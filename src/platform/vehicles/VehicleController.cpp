@@ -87,6 +87,7 @@ void VehicleController::ensureBody() {
 
 void VehicleController::fixedUpdate() {
     const float dt = engine().time().deltaTime;
+    if (controlTap) controlTap->step(*this);
     if (transform().position().y < fallHeight) {
         putBack();
         return;

@@ -29,6 +29,19 @@ struct VehicleTuning {
     float mass = 220.f;
 };
 
+class VehicleController;
+
+// Sees, and may replace, the controls a vehicle acts on: told at the start
+// of each of its physics steps, and of each reset the player asks for. A
+// recording keeps them; a replay puts its own in their place.
+class ControlTap {
+public:
+    virtual ~ControlTap() = default;
+    virtual void step(VehicleController& vehicle) = 0;
+    // False: the reset is not carried out.
+    virtual bool reset(VehicleController& vehicle) = 0;
+};
+
 class VehicleController : public Component {
 public:
     std::string_view typeName() const override { return "VehicleController"; }
@@ -98,6 +111,9 @@ public:
     // The player's reset (a key or a button): back on the road at once,
     // while the vehicle takes control.
     void requestReset();
+    // A reset as the player's, without asking the tap.
+    void resetNow();
+    ControlTap* controlTap = nullptr;
 
     void created() override;
     void fixedUpdate() override;

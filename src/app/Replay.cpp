@@ -1,0 +1,190 @@
+#include "app/Replay.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <ostream>
+
+#include "ads/LocalAds.h"
+#include "data/Keys.h"
+#include "race/BuildId.h"
+#include "race/LevelCatalogue.h"
+#include "race/RaceSlots.h"
+#include "race/RunArchive.h"
+#include "scenes/Scenes.h"
+
+namespace dl {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kOwned = {keys::quad2, keys::quad3, keys::quad4, keys::quad5};
+
+bool inRace(const Engine& e) { return e.scene() && e.scene()->name() == "Race"; }
+
+// One recorded frame. The recording kept each frame's scaled time, so the
+// re-run runs it at scale 1 (a pause in the recorded race was its frames' short times).
+void recordedFrame(Engine& e, float dt) {
+    e.setTimeScale(1.f);
+    e.frame(dt);
+}
+
+RunResult resultIn(Engine& e) {
+    if (auto* archive = e.service<RunArchive>(); archive && archive->last) return archive->last->claimed;
+    RunResult r;
+    for (std::size_t k = 0; k < kRaceSlots.size(); ++k) {
+        r.places[k] = e.prefs().getInt(kRaceSlots[k].placeKey);
+        r.times[k] = e.prefs().getFloat(kRaceSlots[k].timeKey);
+    }
+    return r;
+}
+
+std::string racerLine(const char* name, std::int32_t place, float time) {
+    return fmt::format("{:<6} place {}  {}", name, place, time > 0.f ? fmt::format("{:9.4f} s", time) : "did not finish");
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> makeReplayEngine(std::shared_ptr<const RunRecording> run) {
+    auto engine = std::make_unique<Engine>(PreferenceStore::inMemory());
+    engine->setSeed(run->seed);
+    installGamePhysics(*engine);
+    LocalAdSettings ads;
+    ads.seed = run->seed;
+    installLocalAds(*engine, ads);
+    registerGameScenes(*engine);
+    auto archive = std::make_shared<RunArchive>();
+    archive->replay = run;
+    engine->provide(archive);
+    PreferenceStore& p = engine->prefs();
+    const int bike = std::clamp(run->bike, 0, 4);
+    for (int k = 0; k < bike; ++k) p.setInt(kOwned[static_cast<std::size_t>(k)], 1);
+    p.setInt(keys::player, bike);
+    p.setInt(keys::LevelNumber, run->level);
+    p.setInt(keys::gameplaystart, run->firstRace ? 0 : 1);
+    return engine;
+}
+
+// Delayed calls fall due on the engine's clock: it starts where the
+// recorded race's did, so that they fall in the same frames.
+void loadReplay(Engine& engine, const RunRecording& run) {
+    engine.time().time = run.startTime;
+    engine.loadSceneNow("Race");
+}
+
+std::unique_ptr<Engine> startReplay(std::shared_ptr<const RunRecording> run) {
+    auto engine = makeReplayEngine(run);
+    loadReplay(*engine, *run);
+    return engine;
+}
+
+std::shared_ptr<const RunRecording> runToReplay(const std::filesystem::path& dataDir, int level,
+                                                const std::string& file, std::ostream& err) {
+    if (file.empty() && level == 0) {
+        err << "dustline replay: say which run: --level N, --export N FILE or a recording's FILE\n";
+        return nullptr;
+    }
+    std::string why;
+    auto run = readRunFile(file.empty() ? keptRunPath(dataDir, level) : std::filesystem::path(file), why);
+    if (!run) {
+        err << "dustline replay: " << why << '\n';
+        return nullptr;
+    }
+    return std::make_shared<const RunRecording>(std::move(*run));
+}
+
+int exportKeptRun(const std::filesystem::path& dataDir, const std::string& levelText, const std::string& file,
+                  std::ostream& out, std::ostream& err) {
+    const int level = std::atoi(levelText.c_str());
+    if (level < 1 || level > kLevelCount) {
+        err << "dustline replay: --export takes a level (1 to 50) and a file, not \"" << levelText << "\"\n";
+        return 2;
+    }
+    const auto run = runToReplay(dataDir, level, "", err);
+    if (!run) return 2;
+    // The kept file's own bytes, by way of a temporary file renamed into place.
+    const std::filesystem::path part = file + ".part";
+    std::error_code ec;
+    std::filesystem::copy_file(keptRunPath(dataDir, level), part, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(part, file, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(part, ec);
+        err << "dustline replay: cannot write " << file << ": " << why << '\n';
+        return 2;
+    }
+    out << fmt::format("level {}'s best run ({:.2f} s) written to {}\n", level, run->finishTime(), file);
+    return 0;
+}
+
+RunResult rerun(const RunRecording& run) {
+    auto shared = std::make_shared<const RunRecording>(run);
+    auto engine = makeReplayEngine(shared);
+    loadReplay(*engine, run);
+    for (float dt : run.frames) {
+        if (!inRace(*engine)) break;
+        recordedFrame(*engine, dt);
+    }
+    return resultIn(*engine);
+}
+
+int verifyRunFile(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::string why;
+    const auto run = readRunFile(file, why);
+    if (!run) {
+        err << "dustline verify: " << why << '\n';
+        return 2;
+    }
+    const auto mode = levelMode(run->level);
+    out << fmt::format("level {} ({}), bike {}, seed {}: {} frames, {} physics steps\n", run->level,
+                       mode ? modeName(*mode) : "?", run->bike + 1, run->seed, run->frames.size(), run->steps.size());
+    if (run->build != buildId()) {
+        err << fmt::format("dustline verify: {} was recorded by another build ({:016x}; this is {:016x}): it cannot be "
+                           "verified by this build\n",
+                           file, run->build, buildId());
+        return 3;
+    }
+    const RunResult got = rerun(*run);
+    out << fmt::format("{:<40}{}\n", "recorded", "re-run");
+    for (std::size_t k = 0; k < kRaceSlots.size(); ++k) {
+        const auto name = std::string(kRaceSlots[k].tag);
+        const bool same = got.places[k] == run->claimed.places[k] && got.times[k] == run->claimed.times[k];
+        out << fmt::format("{:<40}{}{}\n", racerLine(name.c_str(), run->claimed.places[k], run->claimed.times[k]),
+                           racerLine(name.c_str(), got.places[k], got.times[k]), same ? "" : "   <- differs");
+    }
+    if (got == run->claimed) {
+        out << "verified: the re-run comes to the recorded result exactly\n";
+        return 0;
+    }
+    out << "NOT verified: the re-run does not come to the recorded result\n";
+    return 1;
+}
+
+// --- the window's pace ---
+
+void ReplayPace::run(Engine& engine, float realStep) {
+    if (paused_) return;
+    owed_ += static_cast<double>(realStep) * speed_;
+    while (next_ < run_->frames.size() && inRace(engine) && owed_ >= run_->frames[next_]) {
+        owed_ -= run_->frames[next_];
+        recordedFrame(engine, run_->frames[next_++]);
+    }
+    // The first race's instructions are for the player, not the watcher:
+    // closed as their button would.
+    if (Scene* s = engine.scene())
+        for (const char* name : {"InstructionPanel", "TransparentPanel"})
+            if (GameObject* o = s->findByName(name); o && o->activeSelf()) o->setActive(false);
+    // The race is over, or the recording is: the replay ends.
+    if (!inRace(engine) || next_ >= run_->frames.size()) engine.requestQuit();
+}
+
+bool ReplayPace::key(Engine& engine, int code, bool down) {
+    if (!down) return false;
+    if (code == kPauseKey) paused_ = !paused_;
+    else if (code == kSpeedKey) speed_ = speed_ == 4 ? 1 : speed_ * 2;
+    else if (code == kEndKey) engine.requestQuit();
+    else return false;
+    engine.log().info(paused_ ? "replay paused" : fmt::format("replay at {}x", speed_));
+    return true;
+}
+
+}  // namespace dl

@@ -1,0 +1,305 @@
+// Recorded races through the driver: the run a level keeps, the ghost that
+// drives it on the next race, and `verify`, which re-runs a recording and
+// must come to its result exactly, refuse another build's and catch an
+// edited one.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "Fixture.h"
+#include "app/Driver.h"
+#include "app/Replay.h"
+#include "race/RaceSlots.h"
+#include "race/RunArchive.h"
+#include "scenes/Scenes.h"
+
+namespace dl {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class RunsTest : public ::testing::Test {
+public:
+    test::Bench bench;
+    Driver driver{*bench.engine};
+    std::shared_ptr<RunArchive> archive = std::make_shared<RunArchive>();
+    fs::path dir = fs::temp_directory_path() /
+                   ("dustline-runs-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        archive->dataDir = dir;
+        bench.engine->provide(archive);
+        installGamePhysics(*bench.engine);
+        registerGameScenes(*bench.engine);
+        ok({{"cmd", "pref"}, {"key", "gameplaystart"}, {"type", "int"}, {"value", 1}});
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    json ok(const json& command) {
+        json a = json::parse(driver.handleLine(command.dump()));
+        EXPECT_TRUE(a.value("ok", false)) << command.dump() << " -> " << a.dump();
+        return a;
+    }
+    json get(const std::string& path) { return ok({{"cmd", "get"}, {"path", path}})["value"]; }
+    std::string scene() { return ok({{"cmd", "engine"}})["scene"]; }
+
+    void startRace(int level, std::uint64_t seed, bool autopilot, int bike = 0) {
+        bench.engine->setSeed(seed);
+        ok({{"cmd", "pref"}, {"key", "LevelNumber"}, {"type", "int"}, {"value", level}});
+        ok({{"cmd", "pref"}, {"key", "player"}, {"type", "int"}, {"value", bike}});
+        ok({{"cmd", "load"}, {"scene", "Race"}});
+        if (autopilot) ok({{"cmd", "set"}, {"path", "#Player.AiDriver.enabled"}, {"value", true}});
+    }
+    // To the race's own end, or `seconds` of it.
+    void raceOn(double seconds = 240.0) {
+        for (double t = 0; t < seconds && scene() == "Race"; t += 5.0) ok({{"cmd", "advance"}, {"seconds", 5.0}});
+    }
+    std::optional<RunRecording> kept(int level) {
+        std::string why;
+        return readRunFile(keptRunPath(dir, level), why);
+    }
+    int verify(const RunRecording& run, std::string* said = nullptr) {
+        const fs::path file = dir / "check.dlrun";
+        std::string why;
+        EXPECT_TRUE(writeRunFile(file, run, why)) << why;
+        std::ostringstream out, err;
+        const int code = verifyRunFile(file.string(), out, err);
+        if (said) *said = err.str();
+        return code;
+    }
+};
+
+// --- verify ---
+
+struct RaceCase {
+    int level;
+    std::uint64_t seed;
+    int bike;
+    const char* what;
+};
+
+TEST_F(RunsTest, EveryRecordedRaceReRunsToItsRecordedResultExactly) {
+    const RaceCase cases[] = {{1, 2, 0, "classic"}, {3, 4, 2, "one vs one"}, {7, 1, 0, "elimination"},
+                              {9, 3, 4, "time trial"}, {10, 6, 1, "classic, backwards at night"}};
+    for (const RaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        startRace(c.level, c.seed, true, c.bike);
+        raceOn();
+        ASSERT_TRUE(archive->last);
+        const RunRecording& run = *archive->last;
+        EXPECT_EQ(std::tie(run.level, run.seed, run.bike), std::tie(c.level, c.seed, c.bike));
+        EXPECT_GT(run.steps.size(), 1000u);
+        EXPECT_EQ(run.claimed.places[0], bench.prefs().getInt(keys::PlayerPosition));
+        EXPECT_EQ(run.claimed.times[0], bench.prefs().getFloat(keys::playertime));
+        EXPECT_EQ(rerun(run), run.claimed);
+        EXPECT_EQ(verify(run), 0);
+    }
+}
+
+TEST_F(RunsTest, AnEditedRecordingFailsAndAnotherBuildsIsRefused) {
+    startRace(1, 2, true);
+    raceOn();
+    ASSERT_TRUE(archive->last);
+    const RunRecording run = *archive->last;
+    ASSERT_TRUE(run.finished());
+
+    RunRecording nitro = run;  // the nitro held all race, to go faster than it did
+    for (StepControls& s : nitro.steps) s.boost = 128;
+    RunRecording claimsMore = run;  // a quicker time written in
+    claimsMore.claimed.times[0] -= 1.f;
+    RunRecording otherBuild = run;
+    otherBuild.build ^= 1;
+
+    EXPECT_NE(rerun(nitro), run.claimed);
+    EXPECT_EQ(verify(nitro), 1);
+    EXPECT_EQ(verify(claimsMore), 1);
+    std::string said;
+    EXPECT_EQ(verify(otherBuild, &said), 3);
+    EXPECT_NE(said.find("cannot be verified by this build"), std::string::npos) << said;
+}
+
+TEST_F(RunsTest, AFileThatIsNoRecordingIsOneLineAndExitTwo) {
+    startRace(1, 2, true);
+    raceOn();
+    const std::string good = encodeRun(*archive->last);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"truncated", good.substr(0, good.size() / 2)},
+                 {"oversized", std::string(kMaxRunFileBytes + 10, 'x')},
+                 {"garbage", std::string(5000, '\x9c')}};
+    for (const Case& c : cases) {
+        const fs::path file = dir / c.what;
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        std::ostringstream out, err;
+        EXPECT_EQ(verifyRunFile(file.string(), out, err), 2) << c.what;
+        const std::string line = err.str();
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << c.what << ": " << line;
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(verifyRunFile((dir / "missing").string(), out, err), 2);
+}
+
+TEST_F(RunsTest, AReplayComesToTheRecordedResultAtEverySpeedWithPausesOnTheWay) {
+    startRace(3, 4, true);
+    raceOn();
+    ASSERT_TRUE(archive->last);
+    const auto run = archive->last;
+    for (int speed : {1, 2, 4}) {
+        SCOPED_TRACE(speed);
+        auto engine = makeReplayEngine(run);
+        loadReplay(*engine, *run);
+        ReplayPace pace(run);
+        while (pace.speed() != speed) EXPECT_TRUE(pace.key(*engine, ReplayPace::kSpeedKey, true));
+        EXPECT_FALSE(pace.key(*engine, 'a', true));  // the race's keys do nothing in a replay
+        int shown = 0;
+        while (!engine->quitRequested() && shown < 100000) {
+            if (++shown % 500 == 0) {
+                EXPECT_TRUE(pace.key(*engine, ReplayPace::kPauseKey, true));
+                const double at = engine->time().time;
+                for (int k = 0; k < 30; ++k) pace.run(*engine, 1.f / 60.f);
+                EXPECT_EQ(engine->time().time, at);  // paused: not a frame
+                pace.key(*engine, ReplayPace::kPauseKey, true);
+            }
+            pace.run(*engine, 1.f / 60.f);
+        }
+        const auto* replayed = engine->service<RunArchive>();
+        ASSERT_TRUE(replayed && replayed->last);
+        EXPECT_EQ(replayed->last->claimed, run->claimed);
+        // Shown frames: the recorded ones at the chosen speed, give or take a frame.
+        EXPECT_NEAR(shown, static_cast<double>(run->frames.size()) / speed, 2.0);
+    }
+}
+
+// --- the kept run ---
+
+TEST_F(RunsTest, ALevelKeepsItsFastestFinishedRunOnly) {
+    float best = 0.f;
+    for (std::uint64_t seed : {2, 3, 4, 5}) {
+        startRace(1, seed, true);
+        raceOn();
+        ASSERT_TRUE(archive->last);
+        const float time = archive->last->finishTime();
+        ASSERT_GT(time, 0.f);
+        const bool better = best == 0.f || time < best;
+        EXPECT_EQ(archive->lastKept, better) << seed;
+        if (better) best = time;
+        ASSERT_TRUE(kept(1));
+        EXPECT_EQ(kept(1)->finishTime(), best) << seed;
+        EXPECT_EQ(kept(1)->seed, better ? seed : kept(1)->seed);
+    }
+    // A race the player does not finish leaves the kept run as it was.
+    const auto before = fs::last_write_time(keptRunPath(dir, 1));
+    startRace(1, 9, false);
+    raceOn(100.0);
+    ok({{"cmd", "load"}, {"scene", "Menu"}});
+    EXPECT_EQ(kept(1)->finishTime(), best);
+    EXPECT_EQ(fs::last_write_time(keptRunPath(dir, 1)), before);
+    EXPECT_FALSE(fs::exists(keptRunPath(dir, 2)));
+}
+
+TEST_F(RunsTest, AnExportIsTheKeptRunsOwnBytes) {
+    startRace(1, 2, true);
+    raceOn();
+    std::ostringstream out, err;
+    const fs::path file = dir / "exported.dlrun";
+    ASSERT_EQ(exportKeptRun(dir, "1", file.string(), out, err), 0) << err.str();
+    auto bytes = [](const fs::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(file), bytes(keptRunPath(dir, 1)));
+    std::ostringstream out2, err2;
+    EXPECT_EQ(exportKeptRun(dir, "2", (dir / "none").string(), out2, err2), 2);  // level 2 has no kept run
+    EXPECT_EQ(exportKeptRun(dir, "51", (dir / "none").string(), out2, err2), 2);
+    EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+// --- the ghost ---
+
+TEST_F(RunsTest, TheGhostDrivesTheKeptRunInStepWithTheRaceClock) {
+    startRace(1, 2, true);
+    raceOn();
+    const auto best = kept(1);
+    ASSERT_TRUE(best);
+    // The player stays on the grid: the ghost drives off alone.
+    startRace(1, 2, false);
+    EXPECT_EQ(get("@Ghost.Ghost.visible"), false);  // on the grid, within a metre of the bike
+    for (const char* part : {"Collider", "Rigidbody", "Ostrel_AI", "VehicleController"}) {
+        const json a = json::parse(driver.handleLine(json{{"cmd", "get"}, {"path", std::string("@Ghost.") + part}}.dump()));
+        EXPECT_FALSE(a.value("ok", true)) << part << " on the ghost: " << a.dump();
+    }
+    EXPECT_EQ(get("@Ghost.tag"), "Untagged");
+    for (float moment : {0.f, 0.5f, 3.37f, 10.f, 25.55f, 40.f, best->finishTime() - 0.1f}) {
+        while (get("Ghost.clock").get<float>() < moment) ok({{"cmd", "step"}, {"frames", 1}});
+        const float clock = get("Ghost.clock");
+        const Vec3 want = best->poseAt(clock)->position;
+        const json at = get("@Ghost.position");
+        EXPECT_LT(glm::distance(Vec3(at[0], at[1], at[2]), want), 1e-4f) << moment;
+        if (moment > 3.f) {
+            EXPECT_EQ(get("@Ghost.Ghost.visible"), true) << moment;
+        }
+    }
+}
+
+// The player's "Ghost" setting turned off: the next race of the level has
+// no ghost, though its run is kept; on again, it is back.
+TEST_F(RunsTest, TheGhostSettingOffRacesWithoutIt) {
+    startRace(1, 2, true);
+    raceOn();
+    ASSERT_TRUE(kept(1));
+    ok({{"cmd", "records"}, {"ghost", false}});
+    startRace(1, 2, false);
+    EXPECT_FALSE(json::parse(driver.handleLine(R"({"cmd":"get","path":"@Ghost.position"})")).value("ok", true));
+    ok({{"cmd", "records"}, {"ghost", true}});
+    startRace(1, 2, false);
+    EXPECT_TRUE(json::parse(driver.handleLine(R"({"cmd":"get","path":"@Ghost.position"})")).value("ok", false));
+}
+
+// What the lines, the trackers and the ranking make of a race.
+std::vector<json> readings(RunsTest& t);
+
+TEST_F(RunsTest, TheGhostCrossesNoLineAndMovesNoPlace) {
+    startRace(1, 2, true);
+    raceOn();
+    const float ghostFinish = kept(1)->finishTime();
+    // The same race with the player still, once with the ghost driving
+    // past the checkpoint and over the finish, once without a ghost.
+    startRace(1, 7, false);
+    raceOn(ghostFinish + 10.0);
+    EXPECT_GT(get("Ghost.clock").get<float>(), ghostFinish);
+    const auto withGhost = readings(*this);
+    fs::remove(keptRunPath(dir, 1));
+    startRace(1, 7, false);
+    const json none = json::parse(driver.handleLine(R"({"cmd":"get","path":"@Ghost.name"})"));
+    EXPECT_FALSE(none.value("ok", true)) << "no kept run, no ghost";
+    raceOn(ghostFinish + 10.0);
+    EXPECT_EQ(withGhost, readings(*this));
+}
+
+std::vector<json> readings(RunsTest& t) {
+    std::vector<json> seen;
+    for (const char* path : {"FinishLine_Ostrel.i", "FinishLine_Ostrel.Car1", "Checkpoint_Ostrel.i",
+                             "Checkpoint_Ostrel.Car1", "Player_Position.playerpositionnumber",
+                             "Player_Position.enemypositionnumber1", "#Player.Ostrel_AI.totalWaypointPassed",
+                             "#AI1.Ostrel_AI.totalWaypointPassed", "RaceGauges.progress"})
+        seen.push_back(t.get(path));
+    for (const RaceSlot& slot : kRaceSlots) {
+        seen.push_back(t.bench.prefs().getInt(slot.placeKey));
+        seen.push_back(t.bench.prefs().getFloat(slot.timeKey));
+    }
+    return seen;
+}
+
+}  // namespace
+}  // namespace dl
