@@ -46,7 +46,7 @@ double msSince(Clock::time_point t) {
 //      (AppEvents.h); keys to the engine's held keys (or to the focused
 //      text field); pointers to a full-screen ad first, then the driving
 //      controls, then the scene's widgets; game controllers to the driving
-//      controls;
+//      controls (in a replay, only the replay's keys and the window's own);
 //   2. the race paused if the player has gone away (once it can be resumed),
 //      scripted clicks that are due (screenshots), and the play script's
 //      taps and keys, pushed as SDL events for the next frame's step 1;
@@ -98,7 +98,7 @@ private:
             pauseWhenAway();
             runClicks();
             if (int code = 0; player_ && played_ > 0.0 && !play(code)) return code;
-            if (Scene* s = e_.scene()) drive_.update(*s);
+            if (Scene* s = e_.scene(); s && !replaying()) drive_.update(*s);
             if (o_.runFrames) o_.runFrames(e_, f.step);
             else e_.frame(f.step);
             // The engine summed the held frame times; time played is the real time.
@@ -148,9 +148,19 @@ private:
         while (SDL_PollEvent(&ev)) handle(ev);
     }
 
+    // A replay re-runs recorded inputs: the race must hear none of the
+    // window's (taps on its buttons, the driving controls, sensors); only
+    // the replay's keys, the window's own and the lifecycle's reach it.
+    bool replaying() const { return static_cast<bool>(o_.runFrames); }
+    static bool pointerEvent(std::uint32_t type) {
+        return type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP || type == SDL_MOUSEMOTION ||
+               type == SDL_FINGERDOWN || type == SDL_FINGERUP || type == SDL_FINGERMOTION;
+    }
+
     void handle(const SDL_Event& ev) {
         Scene* s = e_.scene();
-        drive_.handleEvent(ev);
+        if (replaying() && pointerEvent(ev.type)) return;
+        if (!replaying()) drive_.handleEvent(ev);
         if (const AppEventActions a = appEventActions(ev.type); a.any()) return lifecycle(a);
         switch (ev.type) {
             case SDL_QUIT: done_ = true; break;
@@ -205,7 +215,7 @@ private:
     // The phone's lifecycle. Everything happens at once, never on a later
     // frame: a phone may stop the app as soon as the event is handled.
     void lifecycle(const AppEventActions& a) {
-        if (a.pauseRace) {
+        if (a.pauseRace && !replaying()) {
             inBackground_ = true;
             pauseWhenAway();
         }
@@ -257,6 +267,7 @@ private:
     // focus does, so a player coming back finds the race on its pause
     // panel. (SDL lets go of the held keys by itself.)
     void pauseWhenAway() {
+        if (replaying()) return;  // the replay has its own pause key; a pressed pause would change the race
         if ((away_ || inBackground_) && pauseRace() != PauseState::NotYet) away_ = inBackground_ = false;
     }
 
@@ -323,7 +334,7 @@ private:
         ui_.begin(size);
         if (Scene* s = e_.scene()) {
             ui_.drawScene(*s, e_.time().realtimeSinceStartup);
-            drive_.draw(ui_, *s);
+            if (!replaying()) drive_.draw(ui_, *s);
         }
         if (LocalAdMediation* a = ads()) ads_.draw(ui_, *a);
         ui_.end();

@@ -72,6 +72,7 @@ struct RaceRun {
     int level = 1;
     int quality = 2;
     std::vector<std::string> clicks = {"InstructionOkBtn"};
+    bool replay = false;  // the engine's frames run by the run itself, as a replay's are
 };
 
 fs::path dataFolder(const std::string& name) {
@@ -91,6 +92,10 @@ int runRace(const fs::path& data, const RaceRun& r, const std::function<bool(Fra
     o.clicks = r.clicks;
     int frame = 0;
     o.afterFrame = [&](FrameView& v) { return each(v, ++frame); };
+    if (r.replay) {
+        o.runFrames = [](Engine& e, float step) { e.frame(step); };
+        o.takeKey = [](Engine&, int, bool) {};
+    }
     return runWindow(
         [&] {
             auto e = makeGame(game);
@@ -327,6 +332,50 @@ TEST(LifecycleTest, LowMemoryDropsTheCachesSaysSoOnceAndTheFrameComesBackTheSame
     if (code == 2) GTEST_SKIP() << "no window";
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(checked);
+}
+
+// A replay re-runs recorded inputs, so nothing of the window may reach its
+// race: not a tap on the race's pause button, not the focus going, not the
+// background. The same events pause a race that is played.
+TEST(LifecycleTest, AReplaysRaceHearsNoneOfTheWindowsInput) {
+    for (const bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replay" : "played");
+        const fs::path data = dataFolder(replay ? "replay-input" : "played-input");
+        bool checked = false;
+        RaceRun run;
+        run.replay = replay;
+        const int code = runRace(data, run, [&](FrameView& v, int frame) {
+            Engine& e = v.engine();
+            if (frame < 150) return true;  // the lights are out and the race is on
+            if (frame == 150) {
+                // The pause button's middle, top right of a 960x540 window.
+                for (const std::uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                    SDL_Event ev{};
+                    ev.type = type;
+                    ev.button.button = SDL_BUTTON_LEFT;
+                    ev.button.x = 915;
+                    ev.button.y = 42;
+                    EXPECT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+                }
+                v.handleEvents();
+                EXPECT_EQ(panelShown(e), !replay) << "a tap on the pause button";
+                return !panelShown(e);
+            }
+            if (frame == 160) {
+                pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+                push(SDL_APP_WILLENTERBACKGROUND);
+                return true;
+            }
+            if (frame < 200) return true;
+            EXPECT_FALSE(panelShown(e)) << "the focus and the background";
+            EXPECT_EQ(e.time().timeScale, 1.f);
+            checked = true;
+            return false;
+        });
+        if (code == 2) GTEST_SKIP() << "no window";
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(checked, replay);  // a played race stopped at its pause panel
+    }
 }
 
 }  // namespace
