@@ -30,13 +30,6 @@ bool segmentMeetsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
     return true;
 }
 
-float distanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
-    const Vec3 d = b - a;
-    const float length2 = glm::dot(d, d);
-    const float t = length2 > 0.f ? std::clamp(glm::dot(p - a, d) / length2, 0.f, 1.f) : 0.f;
-    return glm::distance(p, a + d * t);
-}
-
 }  // namespace
 
 void Occlusion::aim(const Scene& scene, Vec3 eye) {

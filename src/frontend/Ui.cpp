@@ -361,17 +361,6 @@ void Ui::drawTrackMap(const TrackMap& m) {
     }
 }
 
-namespace {
-
-float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
-    const Vec2 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
-    return glm::distance(p, a + ab * t);
-}
-
-}  // namespace
-
 // Each pixel's distance to the closed line, looked at only near each
 // segment, gives the road and its rim with smooth edges.
 GLuint Ui::trackMapTexture(const TrackMap& m, int w, int h) {
@@ -393,7 +382,7 @@ GLuint Ui::trackMapTexture(const TrackMap& m, int w, int h) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 float& d = distance[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-                d = std::min(d, distanceToSegment({x + 0.5f, y + 0.5f}, a, b));
+                d = std::min(d, distanceToSegment(Vec2{x + 0.5f, y + 0.5f}, a, b));
             }
     }
     constexpr Vec3 kRim{5.f, 5.f, 8.f}, kRoad{209.f, 214.f, 224.f};

@@ -39,8 +39,6 @@ const Material* seeThroughPaint(const GameObject& bike) {
     return paint && paint->color.a < 0.99f ? paint : nullptr;
 }
 
-}  // namespace
-
 std::vector<DrawnBike> drawnBikes(const Scene& scene) {
     std::vector<DrawnBike> out;
     for (const auto& o : scene.objects()) {
@@ -48,24 +46,34 @@ std::vector<DrawnBike> drawnBikes(const Scene& scene) {
         auto* r = o->getComponent<Renderer>();
         if (!r || !r->enabled()) continue;
         if (const int index = bikeIndexOf(r->mesh); index >= 0)
-            out.push_back({o.get(), o->getComponent<VehicleController>(), index, seeThroughPaint(*o) != nullptr});
+            out.push_back({o.get(), o->getComponent<VehicleController>(), index, seeThroughPaint(*o)});
     }
     return out;
+}
+
+}  // namespace
+
+void WorldRenderer::collectBikes(const Scene& scene) {
+    bikes_ = drawnBikes(scene);
+    for (DrawnBike& b : bikes_) {
+        if (b.seeThrough) continue;
+        const glm::mat4 body = modelMatrix(*b.object);
+        const GpuMesh& shell = meshes_.named(b.object->getComponent<Renderer>()->mesh);
+        const auto [centre, extent] = worldBox(shell, body);
+        b.fade = occlusion_.fadeOf(*b.object, body, shell.lo, shell.hi, centre, extent);
+    }
 }
 
 // Solid bikes' wheels with the opaque things. In the blended pass: a
 // see-through paint's (the ghost's) flat in that paint and added to what is
 // behind them, and those of a bike in the way see-through like its body.
-void WorldRenderer::drawWheels(const Scene& scene, bool blended) {
+void WorldRenderer::drawWheels(bool blended) {
     const GpuMesh& tyre = meshes_.named("wheel");
-    for (const DrawnBike& b : drawnBikes(scene)) {
-        const Material* paint = seeThroughPaint(*b.object);
+    for (const DrawnBike& b : bikes_) {
+        const Material* paint = b.seeThrough;
+        if ((paint != nullptr || b.fade < 1.f) != blended) continue;
         const BikeLook& look = bikeLook(b.index);
         const glm::mat4 body = modelMatrix(*b.object);
-        const GpuMesh& shell = meshes_.named(b.object->getComponent<Renderer>()->mesh);
-        const auto [centre, extent] = worldBox(shell, body);
-        const float fade = paint ? 1.f : occlusion_.fadeOf(*b.object, body, shell.lo, shell.hi, centre, extent);
-        if ((paint != nullptr || fade < 1.f) != blended) continue;
         const float radius = b.controller ? b.controller->wheelRadius : 0.35f;
         const float drawn = radius * look.wheelScale;
         // A bigger tyre than the wheel's own still stands on the ground.
@@ -78,18 +86,18 @@ void WorldRenderer::drawWheels(const Scene& scene, bool blended) {
                                 : body * glm::translate(glm::mat4(1.f), kDefaultWheels[w] + Vec3{0, drawn - radius, 0});
             m = glm::scale(m, Vec3{drawn * look.tyreWidth, drawn, drawn});
             if (paint) drawMesh(tyre, m, paint, WorldShader::kPlain | WorldShader::kUnlit);
-            else if (fade < 1.f) drawSeeThrough(tyre, m, nullptr, WorldShader::kNightLights, fade);
+            else if (b.fade < 1.f) drawSeeThrough(tyre, m, nullptr, WorldShader::kNightLights, b.fade);
             else drawMesh(tyre, m, nullptr);
         }
         if (paint) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 }
 
-void WorldRenderer::drawVehicleEffects(const Scene& scene, bool shadows, const Camera& cam) {
-    for (const DrawnBike& b : drawnBikes(scene)) {
+void WorldRenderer::drawVehicleEffects(bool shadows, const Camera& cam) {
+    for (const DrawnBike& b : bikes_) {
         const BikeLook& look = bikeLook(b.index);
         const glm::mat4 body = modelMatrix(*b.object);
-        if (shadows && !b.ghostly) {
+        if (shadows && !b.seeThrough) {
             glm::mat4 blob = glm::translate(glm::mat4(1.f), b.object->transform().position() + Vec3{0, 0.04f, 0}) *
                              glm::mat4_cast(b.object->transform().rotation());
             drawShape("flat", glm::scale(blob, Vec3{1.9f, 1.f, 2.8f}), {0, 0, 0, 0.55f}, true, true);
@@ -105,7 +113,7 @@ void WorldRenderer::drawVehicleEffects(const Scene& scene, bool shadows, const C
                 drawGlow(at(body, exhaust - Vec3{0, 0, 0.25f}), kFlameGlow * flicker, kFlameGlowColour, cam);
             }
         }
-        if (night_ && !b.ghostly) {
+        if (night_ && !b.seeThrough) {
             for (const Vec3& lamp : look.headlights) drawGlow(at(body, lamp), 0.9f, kHeadGlowColour, cam);
             for (const Vec3& lamp : look.tailLights) drawGlow(at(body, lamp), 0.7f, kTailGlowColour, cam);
         }

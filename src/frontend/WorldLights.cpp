@@ -103,9 +103,9 @@ NightLights WorldRenderer::nightLightsFor(const Scene& scene, const Camera& cam)
     }
 
     std::vector<std::pair<glm::vec4, Vec3>> heads;
-    for (const DrawnBike& b : drawnBikes(scene)) {
+    for (const DrawnBike& b : bikes_) {
         const BikeLook& look = bikeLook(b.index);
-        if (look.headlights.empty() || b.ghostly) continue;
+        if (look.headlights.empty() || b.seeThrough) continue;
         Vec3 centre{0.f};
         for (const Vec3& h : look.headlights) centre += h / static_cast<float>(look.headlights.size());
         const glm::mat4 body = modelMatrix(*b.object);

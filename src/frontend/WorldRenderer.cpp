@@ -137,6 +137,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     const Camera cam = cameraFor(*scene);
     eye_ = cam.eye;
     occlusion_.aim(*scene, cam.eye);
+    collectBikes(*scene);
     const float aspect = static_cast<float>(size.w) / static_cast<float>(size.h);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.fovDegrees), aspect, 0.1f, q.drawDistance + 60.f);
     const glm::mat4 view = glm::lookAtLH(cam.eye, cam.eye + cam.forward, cam.up);
@@ -155,7 +156,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glDisable(GL_BLEND);
     // Opaque things nearest first, so the depth test turns away the pixels
     // they hide before those are shaded; the sky then fills only what is left.
-    drawWheels(*scene, false);
+    drawWheels(false);
     drawObjects(*scene, false, q);
     drawSky(engine, view, proj, light);
     world_.unbound();
@@ -165,8 +166,8 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glDepthMask(GL_FALSE);
     drawSkids(*scene);
     drawObjects(*scene, true, q);
-    drawWheels(*scene, true);
-    drawVehicleEffects(*scene, q.shadows, cam);
+    drawWheels(true);
+    drawVehicleEffects(q.shadows, cam);
     if (night_) drawLampGlows(*scene, cam);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -47,6 +47,15 @@ QualityLook qualityLook(int level);  // 0 "Too Low" to 4 "Ultra"
 // A mesh's box in the world under `model`: its centre and half sizes.
 std::pair<Vec3, Vec3> worldBox(const GpuMesh& mesh, const glm::mat4& model);
 
+// A bike of the scene that is drawn this frame, with the garage index of its look.
+struct DrawnBike {
+    const GameObject* object;
+    const VehicleController* controller;  // none on the garage's showcase
+    int index;
+    const Material* seeThrough = nullptr;  // a see-through paint (the ghost): no light, no shadow
+    float fade = 1.f;                      // below 1: in the way of the player's bike (see Occlusion)
+};
+
 class WorldRenderer {
 public:
     bool init(std::string& error);
@@ -79,11 +88,13 @@ private:
     void drawObjects(const Scene& scene, bool transparent, const QualityLook& q);
     // The bikes' wheels: in the opaque pass those of bikes drawn solid, in
     // the blended one the ghost's and those of a bike in the way.
-    void drawWheels(const Scene& scene, bool blended);
+    void drawWheels(bool blended);
+    // The frame's drawn bikes (bikes_), each with its fade.
+    void collectBikes(const Scene& scene);
     void drawSeeThrough(const GpuMesh& mesh, const glm::mat4& model, const Material* material, unsigned features,
                         float fade);
     // Blended, after the world: shadow blobs, nitro flames, and the glow of lamps at night.
-    void drawVehicleEffects(const Scene& scene, bool shadows, const Camera& cam);
+    void drawVehicleEffects(bool shadows, const Camera& cam);
     void drawLampGlows(const Scene& scene, const Camera& cam);
     void drawGlow(Vec3 at, float size, Vec4 color, const Camera& cam);
     void drawSkids(Scene& scene);
@@ -99,6 +110,7 @@ private:
     TextureCache textures_;
     RenderTarget target_;
     std::vector<Visible> visible_;
+    std::vector<DrawnBike> bikes_;
     std::array<glm::vec4, 6> frustum_{};  // planes, inside where dot(p, (x, 1)) >= 0
     GLuint boundTexture_ = 0;
     Vec3 eye_{0.f};
@@ -116,13 +128,5 @@ private:
 // An object's placement in the world, scale included.
 glm::mat4 modelMatrix(const GameObject& o);
 
-// The bikes of a scene that are drawn, with the garage index of their look.
-struct DrawnBike {
-    const GameObject* object;
-    const VehicleController* controller;  // none on the garage's showcase
-    int index;
-    bool ghostly = false;  // a see-through paint (the ghost): it casts no light and no shadow
-};
-std::vector<DrawnBike> drawnBikes(const Scene& scene);
 
 }  // namespace dl::fe

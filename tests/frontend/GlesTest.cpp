@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frontend/Gl.h"
+#include "frontend/Pictures.h"
 #include "frontend/Png.h"
 #include "frontend/Scratch.h"
 #include "frontend/Window.h"
@@ -188,15 +189,6 @@ Area area(const RgbaImage& img, double left, double top, double right, double bo
     return {n ? sum / static_cast<double>(n) : 0.0, seen.size()};
 }
 
-// Mean difference per channel (0 to 255) of two same-sized images.
-double difference(const RgbaImage& a, const RgbaImage& b) {
-    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 255.0;
-    double sum = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c) sum += std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c]));
-    return sum / static_cast<double>(a.pixels.size() / 4 * 3);
-}
-
 class GlesScreenshotTest : public ::testing::TestWithParam<int> {};
 
 // The road ahead of the chase camera (the lower middle, as the night test
@@ -216,7 +208,7 @@ TEST_P(GlesScreenshotTest, TheRaceDrawsTheWorldUnderEsAsOnTheDesktop) {
         EXPECT_GT(road.colours, 60u);
         EXPECT_GT(area(s->image, 0.3, 0.0, 0.7, 0.1).brightness, road.brightness + 60.0) << "a bright day sky";
     }
-    EXPECT_LT(difference(desktop.image, es.image), 1.0);
+    EXPECT_LT(test::difference(desktop.image, es.image), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, GlesScreenshotTest, ::testing::Range(0, 5),

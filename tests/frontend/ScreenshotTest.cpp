@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "frontend/Pictures.h"
 #include "frontend/Png.h"
 #include "frontend/Scratch.h"
 
@@ -174,15 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NightCase{"nightEs", "--gl es --scene Race --level 4 --autoplay --click InstructionOkBtn --after 8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Mean difference per channel (0 to 255) of two same-sized images.
-double difference(const RgbaImage& a, const RgbaImage& b) {
-    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
-    double sum = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c) sum += std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c]));
-    return sum / static_cast<double>(a.pixels.size() / 4 * 3);
-}
-
 TEST(ScreenshotQuality, TooLowAndUltraLookDifferent) {
     const char* race = "--scene Race --level 1 --click InstructionOkBtn --after 3 --quality ";
     const Shot low = take("quality0", std::string(race) + "0");
@@ -191,7 +183,7 @@ TEST(ScreenshotQuality, TooLowAndUltraLookDifferent) {
     ASSERT_TRUE(ultra.error.empty()) << ultra.error;
     // Half the pixels, thick fog, plain far shading and no shadows against
     // full size, multisampling and textures all the way.
-    EXPECT_GT(difference(low.image, ultra.image), 2.0);
+    EXPECT_GT(test::difference(low.image, ultra.image), 2.0);
     // ... but the city on the horizon is still there: the towers darken the
     // band above the horizon against the sky at both.
     auto skyline = [](const RgbaImage& img) { return brightness(img, 0.3, 0.3, 0.7, 0.4) - brightness(img, 0.3, 0.0, 0.7, 0.1); };

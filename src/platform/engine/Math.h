@@ -33,6 +33,16 @@ inline float approach(float from, float to, float maxStep) {
     return from + glm::clamp(to - from, -maxStep, maxStep);
 }
 
+// The distance from `p` to the segment from `a` to `b` (to `a` when they
+// are one point), in 2D or 3D.
+template <glm::length_t N>
+float distanceToSegment(glm::vec<N, float> p, glm::vec<N, float> a, glm::vec<N, float> b) {
+    const glm::vec<N, float> ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.f ? glm::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+    return glm::distance(p, a + ab * t);
+}
+
 // A small repeatable random stream (splitmix64): the same seed gives the
 // same numbers on every run, so a race repeats exactly from its seed.
 class SeedDraw {

@@ -149,10 +149,7 @@ bool VehicleController::offRoad() const {
     const Vec2 p{here.x, here.z};
     const Vec2 from{a->transform().position().x, a->transform().position().z};
     const Vec2 to{b->transform().position().x, b->transform().position().z};
-    const Vec2 seg = to - from;
-    const float len2 = glm::dot(seg, seg);
-    const float t = len2 > 1e-6f ? std::clamp(glm::dot(p - from, seg) / len2, 0.f, 1.f) : 0.f;
-    return glm::length(p - (from + seg * t)) > roadHalfWidth;
+    return distanceToSegment(p, from, to) > roadHalfWidth;
 }
 
 void VehicleController::respawnOnRoad() {
