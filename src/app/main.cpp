@@ -26,6 +26,23 @@
 
 namespace {
 
+#if defined(__EMSCRIPTEN__) && DUSTLINE_FRONTEND
+// In the browser the page is the driver's other end (window.dustline.drive,
+// web/shell.js): the game runs in its canvas, a frame only when a command
+// asks, and the scene is drawn after each command.
+int runWindow(dl::GameOptions options, int level, int quality, const std::string& scene,
+              const dl::fe::FrontEndOptions& fe);
+
+int runDriver(const dl::GameOptions& options) {
+    dl::fe::FrontEndOptions fe;
+    auto driver = std::make_shared<std::unique_ptr<dl::Driver>>();
+    fe.drive = [driver](dl::fe::FrameView& view, const std::string& line) {
+        if (!*driver) *driver = std::make_unique<dl::Driver>(view.engine());
+        return (*driver)->handleLine(line);
+    };
+    return runWindow(options, 0, -1, "Menu", fe);
+}
+#else
 int runDriver(const dl::GameOptions& options) {
     auto engine = dl::makeGame(options);
     dl::Driver driver(*engine);
@@ -37,6 +54,7 @@ int runDriver(const dl::GameOptions& options) {
     }
     return 0;
 }
+#endif
 
 int runHeadless(const dl::GameOptions& options, int level) {
     auto engine = dl::makeGame(options);

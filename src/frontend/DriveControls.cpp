@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "frontend/BrowserPage.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/AiDriver.h"
 #include "platform/vehicles/VehicleController.h"
@@ -73,7 +74,17 @@ bool playerReleased(Scene& scene) {
 }
 
 // The sensor's axes are the device's whichever way the screen is turned.
+// In the browser the page tells the screen's rotation (degrees the content
+// is turned from the device's natural portrait, counter-clockwise).
 ScreenTurn screenTurn() {
+    if (const std::optional<int> angle = page::screenAngle()) {
+        switch (*angle) {
+            case 0: return ScreenTurn::Portrait;
+            case 180: return ScreenTurn::PortraitUpsideDown;
+            case 270: return ScreenTurn::LandscapeLeftSideUp;
+            default: return ScreenTurn::LandscapeRightSideUp;
+        }
+    }
     switch (SDL_GetDisplayOrientation(0)) {
         case SDL_ORIENTATION_PORTRAIT: return ScreenTurn::Portrait;
         case SDL_ORIENTATION_PORTRAIT_FLIPPED: return ScreenTurn::PortraitUpsideDown;

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "frontend/AdOverlay.h"
 #include "frontend/AppEvents.h"
+#include "frontend/BrowserPage.h"
 #include "frontend/Audio.h"
 #include "frontend/DriveControls.h"
 #include "frontend/FrameClock.h"
@@ -33,6 +35,10 @@ constexpr double kClickSpacing = 0.5;
 constexpr const char* kCloseAd = "CloseAd";
 // The exit code of a run that raised GL errors while they were checked with $DUSTLINE_GL_CHECK=fail.
 constexpr int kGlErrorExit = 3;
+
+// The most canvas pixels per page pixel in the browser, by quality: a
+// phone's screen may have three, and each costs the GPU its square.
+constexpr float kMostPixelRatio[] = {1.f, 1.5f, 2.f, 2.5f, 3.f};
 
 // Taken when the program starts: the quit report's play time counts from here.
 const Clock::time_point kProcessStart = Clock::now();
@@ -82,41 +88,62 @@ public:
 
     // The exit code; the frame summary is printed on every way out.
     int run() {
-        const int code = loop();
+        while (frame()) {
+        }
+        return finish();
+    }
+
+    // One frame, in the order written above the class. False once the run
+    // is over, with its exit code kept for finish(). The desktop calls it in
+    // a loop; the browser from its frame callback.
+    bool frame() {
+        if (result_) return false;
+        const Clock::time_point start = Clock::now();
+        const FrameClock::Frame f = clock_.next(std::chrono::duration<double>(start - kProcessStart).count());
+        pollEvents();
+        if (done_) return stop(exitCode_);
+        pauseWhenAway();
+        runClicks();
+        if (int code = 0; player_ && played_ > 0.0 && !play(code)) return stop(code);
+        if (Scene* s = e_.scene(); s && !replaying()) drive_.update(*s);
+        if (o_.runFrames) o_.runFrames(e_, f.step);
+        else e_.frame(f.step);
+        // The engine summed the held frame times; time played is the real time.
+        e_.time().realtimeSinceStartup = f.real;
+        played_ += f.step;
+        audio_.update(e_, f.step);
+        draw();
+        if (exitCode_ != 0) return stop(exitCode_);  // nothing can be drawn any more
+        if (player_)
+            if (auto file = player_->takeShot())
+                if (const int code = shoot(*file); code != 0) return stop(code);
+        if (o_.afterFrame && (!o_.afterFrame(*this) || exitCode_ != 0)) return stop(exitCode_);
+        if (e_.quitRequested()) done_ = true;
+        if (shooting() && played_ >= o_.after) return stop(shoot(o_.screenshot));
+        if (o_.frameStats) stats_.add(msSince(start));
+        window_.swap();
+        return done_ ? stop(exitCode_) : true;
+    }
+
+    // The run's exit code, after the frame summary.
+    int finish() {
         if (o_.frameStats) std::printf("%s\n", stats_.summary("frame time (CPU, before the swap)").c_str());
-        return code;
+        return result_.value_or(exitCode_);
+    }
+
+    // The page's driver: one command, then the scene drawn as it stands.
+    std::string drive(const std::string& line) {
+        std::string answer = o_.drive(*this, line);
+        pollEvents();
+        draw();
+        window_.checkGl();
+        return answer;
     }
 
 private:
-    int loop() {
-        FrameClock clock(shooting() || player_ || o_.afterFrame);
-        while (!done_) {
-            const Clock::time_point start = Clock::now();
-            const FrameClock::Frame f = clock.next(std::chrono::duration<double>(start - kProcessStart).count());
-            pollEvents();
-            if (done_) break;
-            pauseWhenAway();
-            runClicks();
-            if (int code = 0; player_ && played_ > 0.0 && !play(code)) return code;
-            if (Scene* s = e_.scene(); s && !replaying()) drive_.update(*s);
-            if (o_.runFrames) o_.runFrames(e_, f.step);
-            else e_.frame(f.step);
-            // The engine summed the held frame times; time played is the real time.
-            e_.time().realtimeSinceStartup = f.real;
-            played_ += f.step;
-            audio_.update(e_, f.step);
-            draw();
-            if (exitCode_ != 0) return exitCode_;  // nothing can be drawn any more
-            if (player_)
-                if (auto file = player_->takeShot())
-                    if (const int code = shoot(*file); code != 0) return code;
-            if (o_.afterFrame && (!o_.afterFrame(*this) || exitCode_ != 0)) break;
-            if (e_.quitRequested()) done_ = true;
-            if (shooting() && played_ >= o_.after) return shoot(o_.screenshot);
-            if (o_.frameStats) stats_.add(msSince(start));
-            window_.swap();
-        }
-        return exitCode_;
+    bool stop(int code) {
+        result_ = code;
+        return false;
     }
 
     bool shooting() const { return !o_.screenshot.empty(); }
@@ -328,6 +355,7 @@ private:
 
     void draw() {
         if (!glReady()) return;
+        page::fitCanvas(kMostPixelRatio[std::clamp(e_.quality(), 0, 4)]);
         const PixelSize size = window_.drawable();
         world_.draw(e_, size);
         glViewport(0, 0, size.w, size.h);
@@ -374,6 +402,8 @@ private:
     AudioOut audio_;
     FrameStats stats_;
     std::optional<ScriptedPlayer> player_;
+    FrameClock clock_{shooting() || !o_.play.empty() || static_cast<bool>(o_.afterFrame)};
+    std::optional<int> result_;  // the exit code, once the run is over
     std::optional<std::int64_t> uiPointer_;
     std::size_t nextClick_ = 0;
     double played_ = 0.0;
@@ -385,6 +415,42 @@ private:
 };
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// The browser's run: the window, the game and its session live until the
+// run is over, the frames coming from the page (see BrowserPage.h).
+int runInPage(std::unique_ptr<Window> window, std::unique_ptr<Engine> engine, const FrontEndOptions& options) {
+    struct Run {
+        FrontEndOptions options;
+        std::unique_ptr<Window> window;
+        std::unique_ptr<Engine> engine;
+        std::unique_ptr<Session> session;
+    };
+    auto run = std::make_shared<Run>(Run{options, std::move(window), std::move(engine), nullptr});
+    run->session = std::make_unique<Session>(*run->engine, run->options, *run->window);
+    std::string error;
+    if (!run->session->init(error)) {
+        std::fprintf(stderr, "dustline: %s\n", error.c_str());
+        return 1;
+    }
+    page::Hooks hooks;
+    if (run->options.drive) {
+        hooks.drive = [run](const std::string& line) { return run->session->drive(line); };
+    } else {
+        hooks.frame = [run] { return run->session->frame(); };
+    }
+    hooks.end = [run]() mutable {
+        const int code = run->session->finish();
+        run->window->checkGl();
+        const int exit = code == 0 && run->window->glFailed() ? kGlErrorExit : code;
+        run->session.reset();
+        run->engine.reset();
+        run->window.reset();
+        return exit;
+    };
+    page::run(std::move(hooks));
+}
+#endif
 
 int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const FrontEndOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -408,7 +474,14 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
     if (options.fullscreen) window->toggleFullscreen();
     std::unique_ptr<Engine> engine = makeGame();
     if (!engine) return 2;
+#if defined(__EMSCRIPTEN__)
+    page::provideBrowserServices(*engine);
+#else
     openPagesThroughSdl(*engine);
+#endif
+#if defined(__EMSCRIPTEN__)
+    return runInPage(std::move(window), std::move(engine), options);
+#else
     Session session(*engine, options, *window);
     if (!session.init(error)) {
         std::fprintf(stderr, "dustline: %s\n", error.c_str());
@@ -417,6 +490,7 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
     const int code = session.run();
     window->checkGl();  // the last frame, which is not swapped
     return code == 0 && window->glFailed() ? kGlErrorExit : code;
+#endif
 }
 
 }  // namespace dl::fe

@@ -58,6 +58,10 @@ struct FrontEndOptions {
     // key instead of the game.
     std::function<void(Engine&, float)> runFrames;
     std::function<void(Engine&, int, bool)> takeKey;
+    // The browser page's driver: when set, no frame runs on its own; the
+    // page hands over command lines, each answered by this, and the scene
+    // is drawn after every one.
+    std::function<std::string(FrameView&, const std::string&)> drive;
 };
 
 // Opens the window, then makes the game with `makeGame` (null: it said why
@@ -65,6 +69,8 @@ struct FrontEndOptions {
 // quits. Returns the process exit code: 2 when no window can be opened (the
 // reason and the headless alternative are printed in one line, and for a
 // bad `gl`), and 3 when GL errors were found with $DUSTLINE_GL_CHECK=fail.
+// In the browser the page's frame callback runs the frames: this returns
+// only when the window cannot be had, and the run's end exits the program.
 int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const FrontEndOptions& options);
 
 }  // namespace dl::fe

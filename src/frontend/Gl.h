@@ -1,9 +1,21 @@
 #pragma once
 // OpenGL through libepoxy, and the few helpers every drawing file uses.
 // Shaders are written once for both OpenGL 3.3 core and OpenGL ES 3.0:
-// only the first line differs.
+// only the first line differs. The browser build has WebGL 2, which is
+// OpenGL ES 3.0, through Emscripten's own headers.
 
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+// Desktop GL's names for what the shared code asks only of desktop contexts.
+#ifndef GL_BACK_LEFT
+#define GL_BACK_LEFT 0x0402
+#endif
+#ifndef GL_CONTEXT_LOST
+#define GL_CONTEXT_LOST 0x0507
+#endif
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 

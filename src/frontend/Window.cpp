@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frontend/BrowserPage.h"
 #include "frontend/Gl.h"
 
 namespace dl::fe {
@@ -120,7 +121,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
         error = std::string("could not open ") + contextName(api) + " window (" + SDL_GetError() + ")";
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(1);
+#if !defined(__EMSCRIPTEN__)
+    SDL_GL_SetSwapInterval(1);  // the browser's frames follow the display by themselves
+#endif
     w->check_ = glCheckFromEnvironment();
     if (w->check_ != GlCheck::Off) {
         drainGlErrors();  // whatever making the context left behind is not the game's
@@ -140,6 +143,11 @@ Window::~Window() {
 
 PixelSize Window::drawable() const {
     PixelSize s;
+#if defined(__EMSCRIPTEN__)
+    // The canvas's own size: the page holds its pixel ratio below the device's
+    // (page::fitCanvas), which SDL does not know of.
+    if (page::canvasPixels(s.w, s.h)) return s;
+#endif
     SDL_GL_GetDrawableSize(window_, &s.w, &s.h);
     return s;
 }
@@ -158,6 +166,9 @@ void Window::toggleFullscreen() {
 void Window::swap() {
     checkGl();
     ++frame_;
+#if defined(__EMSCRIPTEN__)
+    return;  // the browser shows the frame when its frame callback returns, and paces the callbacks
+#endif
     SDL_GL_SwapWindow(window_);
     if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);
     while (fences_.size() > kMaxFramesInFlight) waitForOldestFrame();

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <version>
+
+#include <fmt/format.h>
 
 #include "data/Keys.h"
 #include "platform/engine/Engine.h"
@@ -13,9 +16,16 @@ namespace dl {
 namespace {
 // A float in plain decimal form, as short as reads back the same: 2.5, 0.75.
 std::string decimal(float v) {
+#if defined(__cpp_lib_to_chars)
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
     return ec == std::errc{} ? std::string(buffer, end) : std::to_string(v);
+#else
+    // A C++ library without floating-point to_chars (the browser build's):
+    // fmt's shortest form, written out without an exponent.
+    const std::string shortest = fmt::format("{}", v);
+    return shortest.find_first_of("eE") == std::string::npos ? shortest : fmt::format("{:f}", v);
+#endif
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/os/Os.h"
+
 namespace dl::analytics {
 namespace {
 
@@ -49,7 +51,7 @@ std::unique_ptr<EventFile> EventFile::open(const std::filesystem::path& file, st
         return nullptr;
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kCreateTable}) {
+    for (const char* sql : {os::kJournalModePragma, "PRAGMA synchronous=NORMAL", kCreateTable}) {
         rc = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             why = message(raw, rc);

@@ -5,14 +5,21 @@
 
 #include <fmt/format.h>
 
+#include "platform/os/Os.h"
+
 namespace dl::analytics {
 
 EventWriter::EventWriter(std::filesystem::path file, std::unique_ptr<EventFile> db, std::size_t maxQueued)
     : file_(std::move(file)), maxQueued_(maxQueued), db_(std::move(db)) {
-    thread_ = std::thread([this] { run(); });
+    if constexpr (os::kThreads) thread_ = std::thread([this] { run(); });
 }
 
 EventWriter::~EventWriter() {
+    if constexpr (!os::kThreads) {
+        std::unique_lock lock(mutex_);
+        if (!queue_.empty()) writeQueued(lock);  // one more try for rows that failed before
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -23,16 +30,23 @@ EventWriter::~EventWriter() {
 
 void EventWriter::push(EventRow row) {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (queue_.size() >= maxQueued_) queue_.pop_front();
         queue_.push_back(std::move(row));
         ++pushed_;
         ++fresh_;
+        // Without a thread the row is written at once: events come a few a
+        // race, and the browser's files are in memory until they are copied out.
+        if constexpr (!os::kThreads) {
+            writeQueued(lock);
+            return;
+        }
     }
     wake_.notify_one();
 }
 
 void EventWriter::flush() {
+    if constexpr (!os::kThreads) return;  // every row was tried as it came
     std::unique_lock lock(mutex_);
     const std::uint64_t target = pushed_;
     tried_.wait(lock, [&] { return triedUpTo_ >= target; });

@@ -3,7 +3,8 @@
 // appended to the file in batches, one transaction each, so no frame waits
 // for the disk. A batch that fails stays queued, ahead of newer rows, and is
 // tried again with the next one; the first failure is kept as a report for
-// the game's thread to pick up.
+// the game's thread to pick up. A build without threads (the browser's)
+// writes each row as it is pushed, on the game's thread.
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,7 +22,8 @@ namespace dl::analytics {
 
 class EventWriter {
 public:
-    // Starts the thread; throws std::system_error when there is none to be had.
+    // Starts the thread (where the build has threads); throws std::system_error
+    // when there is none to be had.
     EventWriter(std::filesystem::path file, std::unique_ptr<EventFile> db, std::size_t maxQueued);
     // Tries once more to write what is queued, then stops the thread.
     ~EventWriter();

@@ -76,8 +76,9 @@ namespace {
 
 // Closes every descriptor from 3 up in a child about to start a program.
 void closeInherited() {
-#if defined(__ANDROID__) && __ANDROID_API__ < 34
-    // Android's C library has close_range from API level 34 on.
+#if (defined(__ANDROID__) && __ANDROID_API__ < 34) || defined(__EMSCRIPTEN__)
+    // Android's C library has close_range from API level 34 on; the
+    // browser's has none (and starts no programs anyway).
     for (long fd = 3, last = sysconf(_SC_OPEN_MAX); fd < last; ++fd) close(static_cast<int>(fd));
 #else
     close_range(3, ~0U, 0);

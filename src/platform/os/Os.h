@@ -16,10 +16,31 @@ namespace dl::os {
 
 // Whether the data folder follows the XDG rules ($XDG_DATA_HOME,
 // ~/.local/share); elsewhere the system names it (the window build asks SDL).
-#if defined(__linux__) && !defined(__ANDROID__)
+// The browser build's headless core, under node, follows them too.
+#if (defined(__linux__) && !defined(__ANDROID__)) || defined(__EMSCRIPTEN__)
 inline constexpr bool kXdgDataFolders = true;
 #else
 inline constexpr bool kXdgDataFolders = false;
+#endif
+
+// Whether this build can start threads. The browser build runs on the page's
+// main thread alone (threads there need cross-origin isolation), so work
+// that elsewhere has a thread of its own is done between frames instead.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreads = false;
+#else
+inline constexpr bool kThreads = true;
+#endif
+
+// SQLite's journal for the saved files. In the browser the files live in
+// memory and are copied out whole to the browser's lasting storage, so a
+// write-ahead log growing beside the database would be copied out again
+// with every write; a rollback journal leaves the database the one file
+// that changes, and it is whole between frames.
+#if defined(__EMSCRIPTEN__)
+inline constexpr const char* kJournalModePragma = "PRAGMA journal_mode=DELETE";
+#else
+inline constexpr const char* kJournalModePragma = "PRAGMA journal_mode=WAL";
 #endif
 
 // An open file or pipe end; -1 for none.

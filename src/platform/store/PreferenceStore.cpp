@@ -16,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/store/DataDirLock.h"
+#include "platform/store/LastingStorage.h"
 #include "platform/store/SqliteHandle.h"
 #include "platform/store/StoreFile.h"
 #include "platform/store/WalCheckpointer.h"
@@ -103,7 +104,7 @@ public:
     std::optional<std::string> saveProblem() const override {
         try {
             std::lock_guard lock(mutex_);
-            if (cause_ == Cause::None) return std::nullopt;
+            if (cause_ == Cause::None) return store::lastingStorageProblem();
             return playerLine(cause_);
         } catch (...) {
             return std::nullopt;
