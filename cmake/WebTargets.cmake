@@ -7,9 +7,13 @@ set(WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
 
 target_link_options(dustline PRIVATE ${WEB_COMMON_LINK}
   -sENVIRONMENT=web -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,callMain,FS,UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,callMain,FS,UTF8ToString,addRunDependency,removeRunDependency
   # The page starts the game on the player's first tap (web/shell.js).
-  -sINVOKE_RUN=0)
+  -sINVOKE_RUN=0
+  # SDL's Web Audio code calls two of Emscripten's JavaScript helpers that
+  # are left out unless named (in a file: a make rule cannot spell their "$").
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/library-funcs.json)
+set_property(TARGET dustline APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/web/library-funcs.json)
 
 add_executable(dustline_node src/app/main.cpp)
 target_compile_options(dustline_node PRIVATE ${DUSTLINE_WARNINGS})

@@ -76,6 +76,14 @@ void fitCanvas(float maxPixelRatio) {
     if (nowW != w || nowH != h) emscripten_set_canvas_element_size(kCanvas, w, h);
 }
 
+void toggleFullscreen() {
+    MAIN_THREAD_EM_ASM({
+        var page = document.documentElement;
+        if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+        else if (page.requestFullscreen) page.requestFullscreen({navigationUI : 'hide'}).catch(function () {});
+    });
+}
+
 bool canvasPixels(int& w, int& h) {
     return emscripten_get_canvas_element_size(kCanvas, &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w > 0 && h > 0;
 }
@@ -162,6 +170,7 @@ namespace dl::fe::page {
 void run(Hooks) { std::abort(); }  // the desktop runs its own loop
 std::optional<int> screenAngle() { return std::nullopt; }
 void fitCanvas(float) {}
+void toggleFullscreen() {}
 bool canvasPixels(int&, int&) { return false; }
 void provideBrowserServices(Engine&) {}
 

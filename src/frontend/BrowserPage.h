@@ -35,6 +35,9 @@ std::optional<int> screenAngle();
 // ratio, held to `maxPixelRatio`, so that a phone with a ratio of 3 does
 // not shade nine pixels for each one the page lays out. Called every frame.
 void fitCanvas(float maxPixelRatio);
+// The page in full screen, or out of it (F11, Alt+Enter).
+void toggleFullscreen();
+
 // The canvas's size in pixels; false when there is no canvas.
 bool canvasPixels(int& w, int& h);
 

@@ -159,6 +159,10 @@ PixelSize Window::logical() const {
 }
 
 void Window::toggleFullscreen() {
+#if defined(__EMSCRIPTEN__)
+    page::toggleFullscreen();  // the whole page, so that its cards stay in view
+    return;
+#endif
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }

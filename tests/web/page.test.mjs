@@ -1,0 +1,171 @@
+// The game's page in headless Chromium (puppeteer-core, Debian's chromium):
+// it reaches the menu, plays a first round through window.dustline.drive,
+// keeps its saves across a reload and a killed browser, starts offline from
+// its service worker, refuses a second tab and is installable. Any GL error
+// or uncaught exception on the page fails the test it happens in.
+// Run by scripts/test-web with node's test runner.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, serve, openGame, gameUrl, installabilityErrors, puppeteer, chromiumFlags, CHROMIUM, waitForState }
+  from '../../web/browser.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = process.env.DUSTLINE_WEB_DIR || join(root, 'build-web');
+
+let server;
+before(async () => {
+  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}: run scripts/build-web`);
+  server = await serve(site);
+});
+after(async () => server && server.close());
+
+// The driver in the page, one command at a time; a refused command fails.
+function driver(page) {
+  const send = async (command) => {
+    const line = await page.evaluate((l) => window.dustline.drive(l), JSON.stringify(command));
+    const answer = JSON.parse(line);
+    assert.ok(answer.ok, `${JSON.stringify(command)} -> ${line}`);
+    return answer;
+  };
+  const d = {
+    send,
+    scene: async () => (await send({ cmd: 'engine' })).scene,
+    pref: async (key, value) =>
+      (await send(value === undefined ? { cmd: 'pref', key, type: 'int' } : { cmd: 'pref', key, type: 'int', value })).value,
+    // Clicks a button as soon as it can be clicked, stepping the game meanwhile.
+    clickWhenShown: async (object, seconds = 10) => {
+      for (let t = 0; t < seconds * 10; t++) {
+        if ((await send({ cmd: 'click', object }).catch(() => ({ clicked: false }))).clicked) return;
+        await send({ cmd: 'step', frames: 6 });
+      }
+      assert.fail(`${object} never became clickable in ${await d.scene()}`);
+    },
+    // Runs the game until the scene is `name`.
+    until: async (name, seconds = 240) => {
+      for (let t = 0; t < seconds; t++) {
+        if ((await d.scene()) === name) return;
+        await send({ cmd: 'advance', seconds: 1 });
+      }
+      assert.fail(`never reached ${name}; still in ${await d.scene()}`);
+    },
+  };
+  return d;
+}
+
+// What went wrong on the page: GL errors logged and uncaught exceptions.
+async function pageErrors(page) {
+  return page.evaluate(() => window.dustline.errors.slice());
+}
+
+async function playFirstRound(d) {
+  await d.send({ cmd: 'ads', interstitial: false });  // no ad in front of the level select
+  for (const name of ['COPPANoBtn', 'GDPRNoBtn', 'CCPANoBtn', 'LanguageCloseBtn', 'SettingsBackBtn', 'PlayBtn', 'Level1', 'StartBtn'])
+    await d.clickWhenShown(name);
+  await d.until('Race', 20);
+  await d.clickWhenShown('InstructionOkBtn');
+  await d.until('Ending');
+  await d.clickWhenShown('MenuBtn', 30);
+  await d.until('Menu', 20);
+}
+
+test('a first round through the page\'s driver, then a reload keeps coins, level and records', async (t) => {
+  const browser = await launch();
+  t.after(() => browser.close());
+  const page = await openGame(browser, server.url, { drive: true, glcheck: true, args: ['--autoplay', '--seed', '1'] });
+  const d = driver(page);
+  assert.equal(await d.scene(), 'Menu');
+  assert.equal(await d.pref('coins'), 0);
+  await playFirstRound(d);
+  const coins = await d.pref('coins');
+  const unlocked = await d.pref('LockNumber');
+  const records = (await d.send({ cmd: 'records' })).records;
+  assert.ok(coins > 0, 'the round paid coins');
+  assert.ok(records.some((r) => r.level === 1), 'level 1 has a record');
+  assert.deepEqual(await pageErrors(page), []);
+
+  await page.evaluate(() => window.dustline.sync());
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.dustline && window.dustline.ready, { timeout: 60000 });
+  const again = driver(page);
+  assert.equal(await again.pref('coins'), coins);
+  assert.equal(await again.pref('LockNumber'), unlocked);
+  assert.deepEqual((await again.send({ cmd: 'records' })).records, records);
+  assert.deepEqual(await pageErrors(page), []);
+});
+
+test('the play page shows its loading card, then "Tap to start", then the menu', async (t) => {
+  const browser = await launch();
+  t.after(() => browser.close());
+  const page = await browser.newPage();
+  await page.goto(gameUrl(server.url, { glcheck: true }), { waitUntil: 'load' });
+  assert.equal(await waitForState(page, ['tap', 'failed', 'no-webgl2']), 'tap');
+  assert.match(await page.$eval('#start', (e) => e.textContent), /Tap to start/);
+  await page.click('#start');
+  await waitForState(page, ['running', 'failed']);
+  await page.waitForFunction(() => window.dustline.ready, { timeout: 60000 });
+  assert.deepEqual(await pageErrors(page), []);
+});
+
+test('a second tab of the same game is refused and leaves the saves alone', async (t) => {
+  const browser = await launch();
+  t.after(() => browser.close());
+  const first = await openGame(browser, server.url, { drive: true });
+  await driver(first).pref('coins', 4321);
+  const second = await browser.newPage();
+  await second.goto(server.url, { waitUntil: 'load' });
+  assert.equal(await waitForState(second, ['other-tab', 'tap', 'running']), 'other-tab');
+  assert.match(await second.evaluate(() => document.body.innerText), /Dustline is already open in another tab/);
+  assert.equal(await driver(first).pref('coins'), 4321);
+});
+
+test('installable, and a reload with the server gone starts from the service worker', async (t) => {
+  const browser = await launch();
+  t.after(() => browser.close());
+  const own = await serve(site);
+  let closed = false;
+  t.after(() => closed || own.close());
+  const page = await openGame(browser, own.url, { drive: true });
+  assert.deepEqual(await installabilityErrors(page), []);
+  for (const icon of ['icon-192.png', 'icon-512.png']) {
+    const status = await page.evaluate(async (f) => (await fetch(f)).status, icon);
+    assert.equal(status, 200, icon);
+  }
+  // The worker takes no page that started without it: the next load is its.
+  await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.dustline && window.dustline.ready, { timeout: 60000 });
+  assert.ok(await page.evaluate(() => Boolean(navigator.serviceWorker.controller)), 'the reload is the worker\'s');
+  await driver(page).pref('coins', 777);
+  await page.evaluate(() => window.dustline.sync());
+  await own.close();
+  closed = true;
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => window.dustline && window.dustline.ready, { timeout: 60000 });
+  assert.equal(await driver(page).pref('coins'), 777);
+});
+
+test('a write is kept when the browser is killed two seconds later', async (t) => {
+  const profile = mkdtempSync(join(tmpdir(), 'dustline-profile-'));
+  t.after(() => rmSync(profile, { recursive: true, force: true }));
+  const start = () => puppeteer().launch({
+    executablePath: CHROMIUM, headless: true, userDataDir: profile,
+    defaultViewport: { width: 1280, height: 720 }, args: chromiumFlags(),
+  });
+  const browser = await start();
+  const page = await openGame(browser, server.url, { drive: true });
+  await driver(page).pref('coins', 2468);
+  await new Promise((r) => setTimeout(r, 2000));
+  const chromium = browser.process();
+  const exited = new Promise((r) => (chromium.exitCode !== null ? r() : chromium.once('exit', r)));
+  chromium.kill('SIGKILL');
+  await exited;
+
+  const again = await start();
+  t.after(() => again.close());
+  const page2 = await openGame(again, server.url, { drive: true });
+  assert.equal(await driver(page2).pref('coins'), 2468);
+});
