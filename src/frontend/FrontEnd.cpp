@@ -131,10 +131,14 @@ public:
         return result_.value_or(exitCode_);
     }
 
-    // The page's driver: one command, then the scene drawn as it stands.
+    // The page's driver: the page's own input first (touches, keys and
+    // clicks reach the game as in a frame, and the driving controls write
+    // the race's controls for the frames the command runs), then the
+    // command, then the scene drawn as it stands.
     std::string drive(const std::string& line) {
-        std::string answer = o_.drive(*this, line);
         pollEvents();
+        if (Scene* s = e_.scene()) drive_.update(*s);
+        std::string answer = o_.drive(*this, line);
         draw();
         window_.checkGl();
         return answer;

@@ -169,3 +169,44 @@ test('a write is kept when the browser is killed two seconds later', async (t) =
   const page2 = await openGame(again, server.url, { drive: true });
   assert.equal(await driver(page2).pref('coins'), 2468);
 });
+
+// Fingers on the page at (x, y) CSS pixels, through Chromium's own touch
+// input; one session a page, which keeps the touches' state between calls.
+const touchSessions = new WeakMap();
+async function touch(page, type, points) {
+  if (!touchSessions.has(page)) touchSessions.set(page, await page.createCDPSession());
+  await touchSessions.get(page).send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 8, radiusY: 8, force: 1 })),
+  });
+}
+
+test('touches reach the game: a tap answers a question, and two fingers hold gas and steer at once', async (t) => {
+  const browser = await launch({ viewport: { width: 1280, height: 720, hasTouch: true, isMobile: false } });
+  t.after(() => browser.close());
+  const page = await openGame(browser, server.url, { drive: true, glcheck: true });
+  const d = driver(page);
+  await d.send({ cmd: 'step', frames: 30 });
+  assert.equal((await d.send({ cmd: 'get', path: '@COPPANoBtn.activeInHierarchy' })).value, true);
+  // The age question's "No", where the 1280x720 layout puts it.
+  await touch(page, 'touchStart', [[820, 562]]);
+  await d.send({ cmd: 'step', frames: 2 });
+  await touch(page, 'touchEnd', []);
+  await d.send({ cmd: 'step', frames: 2 });
+  assert.equal((await d.send({ cmd: 'get', path: '@COPPANoBtn.activeInHierarchy' })).value, false, 'the tap answered');
+  assert.equal((await d.send({ cmd: 'ads' })).consent, false);
+
+  await d.pref('LevelNumber', 1);
+  await d.send({ cmd: 'load', scene: 'Race' });
+  await d.clickWhenShown('InstructionOkBtn');
+  await d.send({ cmd: 'advance', seconds: 5 });  // past the start lights
+  // Gas (bottom right) and steer right (bottom left) together.
+  await touch(page, 'touchStart', [[1182, 605], [285, 615]]);
+  await d.send({ cmd: 'step', frames: 60 });
+  const input = async (name) => (await d.send({ cmd: 'get', path: `#Player.VehicleController.${name}` })).value;
+  assert.ok((await input('throttleInput')) > 0.9, 'the gas is held');
+  assert.ok((await input('steerInput')) > 0.5, 'and the steering is right at the same time');
+  await touch(page, 'touchEnd', []);
+  await d.send({ cmd: 'step', frames: 30 });
+  assert.ok((await input('throttleInput')) < 0.1, 'lifting the fingers lets go');
+  assert.deepEqual(await pageErrors(page), []);
+});
