@@ -53,10 +53,21 @@ void pushAppEvent(std::uint32_t type) {
     SDL_PushEvent(&e);
 }
 
+// The browser took the GPU away: asking for the context back (the default
+// is to lose it for good). Once it is back, the window hears what a phone's
+// new context says, and every renderer builds its objects again.
+EM_BOOL onContextLost(int, const void*, void*) { return EM_TRUE; }
+EM_BOOL onContextRestored(int, const void*, void*) {
+    pushAppEvent(SDL_RENDER_DEVICE_RESET);
+    return EM_TRUE;
+}
+
 }  // namespace
 
 void run(Hooks hooks) {
     gHooks = std::move(hooks);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);
     if (gHooks.drive) emscripten_exit_with_live_runtime();
     // 0: the browser's own pace (requestAnimationFrame); the stack is kept.
     emscripten_set_main_loop(onFrame, 0, 1);

@@ -210,3 +210,33 @@ test('touches reach the game: a tap answers a question, and two fingers hold gas
   assert.ok((await input('throttleInput')) < 0.1, 'lifting the fingers lets go');
   assert.deepEqual(await pageErrors(page), []);
 });
+
+test('a lost WebGL context comes back and the game draws again', async (t) => {
+  const browser = await launch();
+  t.after(() => browser.close());
+  const page = await openGame(browser, server.url, { drive: true });
+  const d = driver(page);
+  await d.send({ cmd: 'step', frames: 30 });
+  // One frame drawn and read in the same task (the page keeps no old frames).
+  const picture = async () => page.evaluate(() => {
+    window.dustline.drive('{"cmd":"step","frames":1}');
+    const gl = GL.currentContext.GLctx;
+    const px = new Uint8Array(4 * 64);
+    gl.readPixels(608, 328, 8, 8, gl.RGBA, gl.UNSIGNED_BYTE, px);  // the middle of the screen
+    return Array.from(px).reduce((a, b) => a + b, 0);
+  });
+  const before = await picture();
+  assert.ok(before > 64 * 255, 'the menu is drawn');
+  await page.evaluate(() => new Promise((done, fail) => {
+    setTimeout(() => fail(new Error('the context never came back')), 10000);
+    const canvas = document.getElementById('canvas');
+    const lose = GL.currentContext.GLctx.getExtension('WEBGL_lose_context');
+    canvas.addEventListener('webglcontextlost', () => setTimeout(() => lose.restoreContext(), 100), { once: true });
+    canvas.addEventListener('webglcontextrestored', () => done(), { once: true });
+    lose.loseContext();
+  }));
+  await d.send({ cmd: 'step', frames: 1 });
+  assert.equal(await picture(), before, 'the same picture as before the loss');
+  await new Promise((r) => setTimeout(r, 3500));  // past the page's wait for a context that stays lost
+  assert.equal(await page.evaluate(() => window.dustline.state), 'running');
+});
