@@ -240,3 +240,55 @@ test('a lost WebGL context comes back and the game draws again', async (t) => {
   await new Promise((r) => setTimeout(r, 3500));  // past the page's wait for a context that stays lost
   assert.equal(await page.evaluate(() => window.dustline.state), 'running');
 });
+
+test('storage the browser refuses shows the save warning, and it goes when saving works again', async (t) => {
+  const browser = await launch();
+  t.after(() => browser.close());
+  const page = await openGame(browser, server.url, { drive: true });
+  const d = driver(page);
+  const warning = async () => {
+    await d.send({ cmd: 'step', frames: 31 });  // the warning looks twice a second
+    return {
+      shown: (await d.send({ cmd: 'get', path: 'SaveWarning.SaveWarningPanel.activeInHierarchy' })).value,
+      text: (await d.send({ cmd: 'get', path: '@SaveWarningTxt.Text.text' })).value,
+    };
+  };
+  assert.deepEqual(await warning(), { shown: false, text: '' });
+  const say = (why) => page.evaluate((w) => window.Module.ccall('dustline_storage_failed', null, ['string'], [w]), why);
+  await say("the browser's storage is full");
+  assert.deepEqual(await warning(), { shown: true, text: "Progress cannot be saved: the browser's storage is full" });
+  await say('');
+  assert.equal((await warning()).shown, false);
+});
+
+test('tilt steering from the page\'s accelerometer readings turns the way the phone is rolled', async (t) => {
+  const browser = await launch();
+  t.after(() => browser.close());
+  const page = await openGame(browser, server.url, { drive: true });
+  const d = driver(page);
+  await d.pref('controlN', 1);  // the tilt scheme
+  await d.pref('LevelNumber', 1);
+  await d.send({ cmd: 'load', scene: 'Race' });
+  await d.clickWhenShown('InstructionOkBtn');
+  await d.send({ cmd: 'advance', seconds: 5 });  // the bike is released
+  const g = 9.81;
+  const readings = (degrees, n) => page.evaluate(([deg, count, gravity]) => {
+    const r = (deg * Math.PI) / 180;
+    window.Module.ccall('dustline_orientation', null, ['number'], [0]);
+    for (let i = 0; i < count; i++)
+      window.Module.ccall('dustline_accel', null, ['number', 'number', 'number'], [-gravity * Math.sin(r), gravity * Math.cos(r), 0]);
+  }, [degrees, n, g]);
+  const steer = async () => {
+    await d.send({ cmd: 'step', frames: 30 });
+    return (await d.send({ cmd: 'get', path: '#Player.VehicleController.steerInput' })).value;
+  };
+  await readings(10, 6);  // held at 10 degrees: that is straight ahead
+  assert.ok(Math.abs(await steer()) < 0.05, 'the angle it started at drives straight');
+  await readings(40, 2);
+  const one = await steer();
+  await readings(-20, 2);
+  const other = await steer();
+  assert.ok(Math.abs(one) > 0.5 && Math.abs(other) > 0.5, `steering ${one} and ${other}`);
+  assert.ok(one > 0, `the right edge down steers right (${one})`);
+  assert.ok(one * other < 0, 'rolled the other way, it steers the other way');
+});
