@@ -292,3 +292,38 @@ test('tilt steering from the page\'s accelerometer readings turns the way the ph
   assert.ok(one > 0, `the right edge down steers right (${one})`);
   assert.ok(one * other < 0, 'rolled the other way, it steers the other way');
 });
+
+test('a first round by real taps on the buttons, in Chromium\'s touch input', async (t) => {
+  const browser = await launch({ viewport: { width: 1280, height: 720, hasTouch: true } });
+  t.after(() => browser.close());
+  // At 1280x720 the page's pixels are the layout's own reference canvas.
+  const page = await openGame(browser, server.url, { drive: true, glcheck: true, args: ['--autoplay', '--seed', '2'] });
+  const d = driver(page);
+  await d.send({ cmd: 'ads', interstitial: false });
+  const value = async (path) => (await d.send({ cmd: 'get', path })).value;
+  // Taps a button where it is drawn once it can be pressed, as a finger would.
+  const tap = async (name) => {
+    for (let i = 0; i < 100; i++) {
+      const shown = await value(`@${name}.activeInHierarchy`).catch(() => false);
+      if (shown && (await value(`@${name}.Button.interactable`))) {
+        const [x, y, w, h] = await Promise.all(['x', 'y', 'width', 'height'].map((f) => value(`@${name}.Button.${f}`)));
+        await touch(page, 'touchStart', [[x + w / 2, y + h / 2]]);
+        await d.send({ cmd: 'step', frames: 3 });
+        await touch(page, 'touchEnd', []);
+        await d.send({ cmd: 'step', frames: 3 });
+        return;
+      }
+      await d.send({ cmd: 'step', frames: 6 });
+    }
+    assert.fail(`${name} never came up to be tapped in ${await d.scene()}`);
+  };
+  for (const name of ['COPPANoBtn', 'GDPRNoBtn', 'CCPANoBtn', 'LanguageCloseBtn', 'SettingsBackBtn', 'PlayBtn', 'Level1', 'StartBtn'])
+    await tap(name);
+  await d.until('Race', 20);
+  await tap('InstructionOkBtn');
+  await d.until('Ending');
+  await tap('MenuBtn');
+  await d.until('Menu', 20);
+  assert.ok((await d.pref('coins')) > 0, 'the round paid coins');
+  assert.deepEqual(await pageErrors(page), []);
+});
