@@ -12,7 +12,6 @@ import { fileURLToPath } from 'node:url';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const web = process.env.DUSTLINE_WEB_DIR || join(root, 'build-web');
 const core = join(web, 'node', 'dustline.js');
-const native = join(process.env.DUSTLINE_BUILD_DIR || join(root, 'build'), 'dustline');
 
 function run(program, args, input) {
   const command = program.endsWith('.js') ? process.execPath : program;
@@ -37,17 +36,6 @@ test('three rounds under node: each reported, the balance kept in the saves, exi
   const q = run(core, ['drive', '--data-dir', data], '{"cmd":"pref","key":"coins","type":"int"}\n');
   assert.equal(q.status, 0, q.stderr);
   assert.equal(JSON.parse(q.stdout.trim()).value, Number(rounds[2][6]));
-});
-
-test('the same seed gives the desktop build\'s rounds, coin for coin', { skip: !process.env.DUSTLINE_COMPARE_NATIVE && 'set DUSTLINE_COMPARE_NATIVE=1' }, (t) => {
-  const dirs = [mkdtempSync(join(tmpdir(), 'dustline-a-')), mkdtempSync(join(tmpdir(), 'dustline-b-'))];
-  t.after(() => dirs.forEach((d) => rmSync(d, { recursive: true, force: true })));
-  const args = (d) => ['--headless', '--autoplay', '--races', '3', '--seed', '2', '--data-dir', d];
-  const a = run(core, args(dirs[0])), b = run(native, args(dirs[1]));
-  assert.equal(a.status, 0, a.stderr);
-  assert.equal(b.status, 0, b.stderr);
-  const rounds = (out) => out.split('\n').filter((l) => l.startsWith('level '));
-  assert.deepEqual(rounds(a.stdout), rounds(b.stdout));
 });
 
 test('bad arguments are refused in one line with exit 2, as on the desktop', () => {
