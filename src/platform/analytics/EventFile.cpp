@@ -51,7 +51,7 @@ std::unique_ptr<EventFile> EventFile::open(const std::filesystem::path& file, st
         return nullptr;
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    for (const char* sql : {os::kJournalModePragma, "PRAGMA synchronous=NORMAL", kCreateTable}) {
+    for (const char* sql : {os::journalModePragma(), "PRAGMA synchronous=NORMAL", kCreateTable}) {
         rc = sqlite3_exec(raw, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             why = message(raw, rc);

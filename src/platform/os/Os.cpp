@@ -13,9 +13,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace dl::os {
 
 long processId() { return static_cast<long>(getpid()); }
+
+const char* journalModePragma() {
+#if defined(__EMSCRIPTEN__)
+    static const bool onDisk = EM_ASM_INT({ return typeof process === 'object' && !!process.versions && !!process.versions.node; }) != 0;
+    if (!onDisk) return "PRAGMA journal_mode=DELETE";
+#endif
+    return "PRAGMA journal_mode=WAL";
+}
 
 std::filesystem::path homeDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;

@@ -32,16 +32,13 @@ inline constexpr bool kThreads = false;
 inline constexpr bool kThreads = true;
 #endif
 
-// SQLite's journal for the saved files. In the browser the files live in
-// memory and are copied out whole to the browser's lasting storage, so a
-// write-ahead log growing beside the database would be copied out again
-// with every write; a rollback journal leaves the database the one file
-// that changes, and it is whole between frames.
-#if defined(__EMSCRIPTEN__)
-inline constexpr const char* kJournalModePragma = "PRAGMA journal_mode=DELETE";
-#else
-inline constexpr const char* kJournalModePragma = "PRAGMA journal_mode=WAL";
-#endif
+// SQLite's journal for the saved files: its write-ahead log, where the files
+// are on a disk. In the browser they live in memory and are copied out whole
+// to the browser's lasting storage, so a log growing beside the database
+// would be copied out again with every write; a rollback journal leaves the
+// database the one file that changes, and it is whole between frames. (The
+// browser build's headless core under node writes to the disk, and logs.)
+const char* journalModePragma();
 
 // An open file or pipe end; -1 for none.
 using Handle = int;

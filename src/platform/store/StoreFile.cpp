@@ -174,7 +174,7 @@ bool loadRows(Attempt& a, sqlite3* db) {
 
 bool prepareForWrites(Attempt& a, sqlite3* db) {
     StmtHandle st;
-    if (!prepare(a, db, os::kJournalModePragma, st)) return false;
+    if (!prepare(a, db, os::journalModePragma(), st)) return false;
     int rc = sqlite3_step(st.get());
     if (rc != SQLITE_ROW) return failWith(a, db, rc);
     const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));

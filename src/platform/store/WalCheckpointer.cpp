@@ -3,10 +3,13 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/os/Os.h"
+
 namespace dl::store {
 
 std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::path& file,
                                                         int thresholdPages, int capPages) {
+    if constexpr (!os::kThreads) return nullptr;  // SQLite checkpoints on the writer's own commits
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
