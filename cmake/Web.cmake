@@ -56,12 +56,4 @@ if(DUSTLINE_FRONTEND)
   set_property(TARGET PNG::PNG APPEND PROPERTY INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
   web_library(SDL2::SDL2 LIBS SDL2 INCLUDES "/SDL2")
   web_library(SDL2_ttf::SDL2_ttf LIBS SDL2_ttf freetype INCLUDES "/SDL2")
-  # WebGL 2 stands in for OpenGL ES 3.0.
-  add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
-  set_target_properties(PkgConfig::EPOXY PROPERTIES INTERFACE_LINK_OPTIONS
-    "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2;-sFULL_ES3=0")
-  find_file(DUSTLINE_UI_FONT DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH
-    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-  find_file(DUSTLINE_UI_FONT_BOLD DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH
-    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 endif()

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-
 #if defined(__EMSCRIPTEN__)
 // EM_ASM's JavaScript names its arguments $0, $1 ...
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
@@ -178,12 +176,9 @@ EMSCRIPTEN_KEEPALIVE void dustline_storage_failed(const char* why) {
 
 namespace dl::fe::page {
 
-void run(Hooks) { std::abort(); }  // the desktop runs its own loop
+// What the desktop's shared code asks: it has no page to say anything.
 std::optional<int> screenAngle() { return std::nullopt; }
 void fitCanvas(float) {}
-void toggleFullscreen() {}
-bool canvasPixels(int&, int&) { return false; }
-void provideBrowserServices(Engine&) {}
 
 }  // namespace dl::fe::page
 

@@ -4,7 +4,8 @@
 // (its driver, the back gesture, the page hidden or shown, the phone's
 // accelerometer and rotation, lasting storage failing) reach the game as
 // the desktop's SDL events would. Everything here is for the browser build;
-// on the desktop only `screenAngle` is asked, and it says nothing.
+// on the desktop only `screenAngle` and `fitCanvas` are asked, and they do
+// nothing.
 
 #include <functional>
 #include <optional>

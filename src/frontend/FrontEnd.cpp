@@ -8,8 +8,8 @@
 
 #include "frontend/AdOverlay.h"
 #include "frontend/AppEvents.h"
-#include "frontend/BrowserPage.h"
 #include "frontend/Audio.h"
+#include "frontend/BrowserPage.h"
 #include "frontend/DriveControls.h"
 #include "frontend/FrameClock.h"
 #include "frontend/FrameStats.h"
@@ -480,12 +480,9 @@ int runWindow(const std::function<std::unique_ptr<Engine>()>& makeGame, const Fr
     if (!engine) return 2;
 #if defined(__EMSCRIPTEN__)
     page::provideBrowserServices(*engine);
-#else
-    openPagesThroughSdl(*engine);
-#endif
-#if defined(__EMSCRIPTEN__)
     return runInPage(std::move(window), std::move(engine), options);
 #else
+    openPagesThroughSdl(*engine);
     Session session(*engine, options, *window);
     if (!session.init(error)) {
         std::fprintf(stderr, "dustline: %s\n", error.c_str());

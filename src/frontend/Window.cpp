@@ -161,21 +161,21 @@ PixelSize Window::logical() const {
 void Window::toggleFullscreen() {
 #if defined(__EMSCRIPTEN__)
     page::toggleFullscreen();  // the whole page, so that its cards stay in view
-    return;
-#endif
+#else
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+#endif
 }
 
 void Window::swap() {
     checkGl();
     ++frame_;
-#if defined(__EMSCRIPTEN__)
-    return;  // the browser shows the frame when its frame callback returns, and paces the callbacks
-#endif
+    // The browser shows the frame when its frame callback returns, and paces the callbacks.
+#if !defined(__EMSCRIPTEN__)
     SDL_GL_SwapWindow(window_);
     if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);
     while (fences_.size() > kMaxFramesInFlight) waitForOldestFrame();
+#endif
 }
 
 // SDL keeps the attributes the first context was made with, so the new one
