@@ -1,6 +1,9 @@
 #include "frontend/GpuMesh.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
 
 namespace dl::fe {
 
@@ -24,6 +27,29 @@ ShapeMesh fromMesh(const Mesh& mesh) {
 }
 
 }  // namespace
+
+bool enclosesSolid(const ShapeMesh& m) {
+    if (m.indices.empty() || m.indices.size() % 3 != 0 || m.normals.size() != m.positions.size()) return false;
+    using Point = std::array<std::uint32_t, 3>;
+    auto key = [&](std::uint32_t i) {
+        Point p;
+        std::memcpy(p.data(), &m.positions[i], sizeof p);
+        return p;
+    };
+    std::map<std::pair<Point, Point>, int> edges;  // each directed edge, +1; its reverse, -1
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        const std::uint32_t i[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+        if (std::max({i[0], i[1], i[2]}) >= m.positions.size()) return false;
+        const Vec3 a = m.positions[i[0]], b = m.positions[i[1]], c = m.positions[i[2]];
+        if (glm::dot(glm::cross(b - a, c - a), m.normals[i[0]]) <= 0.f) return false;
+        for (int e = 0; e < 3; ++e) {
+            const Point from = key(i[e]), to = key(i[(e + 1) % 3]);
+            if (from < to) ++edges[{from, to}];
+            else --edges[{to, from}];
+        }
+    }
+    return std::all_of(edges.begin(), edges.end(), [](const auto& e) { return e.second == 0; });
+}
 
 void GpuMesh::upload(const ShapeMesh& m) {
     std::vector<float> v;
@@ -98,7 +124,9 @@ const GpuMesh& MeshCache::named(const std::string& name) {
     auto it = named_.find(name);
     if (it != named_.end()) return it->second;
     GpuMesh g;
-    g.upload(namedShape(name));
+    const ShapeMesh shape = namedShape(name);
+    g.upload(shape);
+    g.closed = enclosesSolid(shape);
     return named_.emplace(name, g).first->second;
 }
 
@@ -107,7 +135,9 @@ const GpuMesh& MeshCache::of(const MeshPtr& mesh) {
     if (!h.mesh || h.version != mesh->version || !h.gpu.vao) {
         h.mesh = mesh;
         h.version = mesh->version;
-        h.gpu.upload(fromMesh(*mesh));
+        const ShapeMesh shape = fromMesh(*mesh);
+        h.gpu.upload(shape);
+        h.gpu.closed = enclosesSolid(shape);
     }
     h.lastUsed = frame_;
     return h.gpu;

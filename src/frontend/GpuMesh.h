@@ -20,11 +20,20 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     bool worldUv = false;
+    // Its triangles shut in a solid and face out, so those facing away
+    // from the eye are hidden behind the rest and need not be drawn
+    // (worked out for the named shapes and the scenes' meshes).
+    bool closed = false;
     Vec3 lo{0.f}, hi{0.f};  // the box around its vertices, for culling and sorting
     void upload(const ShapeMesh& m);
     void release(GlDrop how = GlDrop::Delete);
     void draw() const;
 };
+
+// Whether every edge of the mesh's triangles is met once each way by
+// another triangle (so they enclose a solid), and every triangle winds
+// about its vertices' normal (so it faces out).
+bool enclosesSolid(const ShapeMesh& m);
 
 class MeshCache {
 public:

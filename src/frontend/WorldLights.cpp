@@ -153,7 +153,6 @@ void WorldRenderer::drawSky(const Engine& engine, const glm::mat4& view, const g
     const bool night = l.night;
     glm::mat4 rotationOnly = view;
     rotationOnly[3] = glm::vec4(0, 0, 0, 1);
-    const glm::mat4 inv = glm::inverse(proj * rotationOnly);
     const Vec3 zenith = zenithOf(engine.sky(), night);
     const Vec3 sun = night ? kMoon : kSunDay;
     // Drawn after the opaque world at the far plane's depth: only the pixels
@@ -163,12 +162,12 @@ void WorldRenderer::drawSky(const Engine& engine, const glm::mat4& view, const g
     glDepthMask(GL_FALSE);
     const SkyProgram& p = sky_.of(night);
     glUseProgram(p.program);
-    glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniformMatrix4fv(p.viewProjRot, 1, GL_FALSE, glm::value_ptr(proj * rotationOnly));
     glUniform3fv(p.zenith, 1, glm::value_ptr(zenith));
     glUniform3fv(p.horizon, 1, glm::value_ptr(l.fogColor));
     glUniform3fv(p.sunDir, 1, glm::value_ptr(sun));
     glBindVertexArray(sky_.vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, sky_.count);
     glDepthMask(GL_TRUE);
 }
 

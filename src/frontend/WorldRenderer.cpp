@@ -129,19 +129,20 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     const QualityLook q = qualityLook(engine.quality());
     textures_.setTrilinear(q.trilinear);
     const PixelSize size = target_.begin(window, q.renderScale, q.samples);
-    glViewport(0, 0, size.w, size.h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     const PlacedBodies between(bodies_, *scene, engine.time());  // moving bodies between physics steps
     const Camera cam = cameraFor(*scene);
     eye_ = cam.eye;
     occlusion_.aim(*scene, cam.eye);
     collectBikes(*scene);
+    const Lighting light = lightingFor(engine, cam, q);
+    // The clear paints the sky below its dome.
+    const Vec3 below = skyBelowDome(light.fogColor);
+    glViewport(0, 0, size.w, size.h);
+    glClearColor(below.r, below.g, below.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const float aspect = static_cast<float>(size.w) / static_cast<float>(size.h);
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.fovDegrees), aspect, 0.1f, q.drawDistance + 60.f);
     const glm::mat4 view = glm::lookAtLH(cam.eye, cam.eye + cam.forward, cam.up);
-    const Lighting light = lightingFor(engine, cam, q);
     night_ = light.night;
     nightLights_ = light.lights;
 
@@ -153,11 +154,16 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    culling_ = 0;
     glDisable(GL_BLEND);
     // Opaque things nearest first, so the depth test turns away the pixels
     // they hide before those are shaded; the sky then fills only what is left.
+    cullClosed_ = true;
     drawWheels(false);
     drawObjects(*scene, false, q);
+    cullClosed_ = false;
+    cullBackFaces(false, {});
     drawSky(engine, view, proj, light);
     world_.unbound();
     glEnable(GL_DEPTH_TEST);
@@ -216,7 +222,8 @@ void WorldRenderer::drawObjects(const Scene& scene, bool transparent, const Qual
             return a.underlay != b.underlay ? b.underlay : a.nearest < b.nearest;
         });
     for (const Visible& v : visible_) {
-        const unsigned features = (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u);
+        const unsigned features = (v.plain ? WorldShader::kPlain : 0u) | (v.nightLit ? WorldShader::kNightLights : 0u) |
+                                  (v.underlay ? WorldShader::kGroundSlab : 0u);
         if (v.material && v.material->color.a < 0.99f && v.fade >= 1.f) {
             // A see-through paint (the ghost): one pass, flat and unlit,
             // added to what is behind it.
@@ -257,12 +264,13 @@ std::pair<Vec3, Vec3> worldBox(const GpuMesh& mesh, const glm::mat4& model) {
 void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* m, unsigned features) {
     const GlTexture& tex = textures_.get(m ? m->texture : std::string());
     if (mesh.worldUv) features |= WorldShader::kWorldUv;
-    if (tex.glow == 1) features &= ~unsigned(WorldShader::kPlain);  // lit windows keep their pattern
+    if (tex.glow == 1 && night_) features &= ~unsigned(WorldShader::kPlain);  // lit windows keep their pattern at night
     if (tex.glow == 2) features |= WorldShader::kUnlit;
     else if (tex.glow == 1 && !(features & WorldShader::kUnlit)) features |= WorldShader::kGlowUntinted;
     if (!night_ || (features & WorldShader::kUnlit)) features &= ~unsigned(WorldShader::kNightLights);
     const WorldProgram* p = world_.use(features);
     if (!p) return;
+    cullBackFaces(mesh.closed && cullClosed_, model);
     if (features & WorldShader::kPlain) glUniform4fv(p->average, 1, glm::value_ptr(tex.average));
     if (tex.id != boundTexture_) {
         glBindTexture(GL_TEXTURE_2D, tex.id);
@@ -277,6 +285,19 @@ void WorldRenderer::drawMesh(const GpuMesh& mesh, const glm::mat4& model, const 
     glUniform2f(p->texOffset, offset.x, offset.y);
     glUniform1f(p->tile, tex.tileMetres);
     mesh.draw();
+}
+
+// The view's x, y, z are a left-handed frame, where a solid's outward
+// faces wind clockwise on screen; a mirroring placement turns them round.
+void WorldRenderer::cullBackFaces(bool on, const glm::mat4& model) {
+    const int want = !on ? 0 : glm::determinant(glm::mat3(model)) > 0.f ? 1 : 2;
+    if (want == culling_) return;
+    if (want == 0) glDisable(GL_CULL_FACE);
+    else {
+        if (culling_ == 0) glEnable(GL_CULL_FACE);
+        glFrontFace(want == 1 ? GL_CW : GL_CCW);
+    }
+    culling_ = want;
 }
 
 void WorldRenderer::drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial) {

@@ -103,6 +103,8 @@ private:
     void drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* material,
                   unsigned features = WorldShader::kNightLights);
     void drawShape(const std::string& name, const glm::mat4& model, Vec4 color, bool unlit, bool radial);
+    // Back faces of a closed mesh under `model` go undrawn while `on`.
+    void cullBackFaces(bool on, const glm::mat4& model);
 
     WorldShader world_;
     SkyShader sky_;
@@ -113,6 +115,8 @@ private:
     std::vector<DrawnBike> bikes_;
     std::array<glm::vec4, 6> frustum_{};  // planes, inside where dot(p, (x, 1)) >= 0
     GLuint boundTexture_ = 0;
+    bool cullClosed_ = false;  // the opaque pass: closed meshes show only their front faces
+    int culling_ = 0;          // face culling now: 0 off, 1 front faces clockwise, 2 anticlockwise
     Vec3 eye_{0.f};
     float time_ = 0.f;
     bool night_ = false;

@@ -1,7 +1,9 @@
 #include "frontend/WorldShader.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace dl::fe {
 
@@ -12,12 +14,28 @@ namespace {
 // they cover; the world's faces are flat, so the sun's light is the same
 // as it would be per pixel. The vertex colour is folded into that light,
 // and its alpha rides with the texture coordinates: every value passed
-// to the pixels is interpolated for each of them.
+// to the pixels is interpolated for each of them, so the pixel stage gets
+// only what it reads. The fog is worked out per vertex too, except on
+// ground-sized slabs (SLAB): their corners are a kilometre apart, so they
+// take their fog per pixel, and no lamp reaches a corner.
+// Boxes take their texture coordinates from the world position on the
+// plane their face is most aligned with: a face is flat, so working that
+// out per vertex gives every pixel the coordinates it would get itself.
 const char* kWorldVs = R"(
 in vec3 aPos; in vec3 aNormal; in vec2 aUv; in vec4 aColor;
 uniform mat4 uModel; uniform mat4 uViewProj; uniform mat3 uNormalMat;
 uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient;
-out vec3 vWorld; out vec3 vNormal; out vec3 vUvA; out vec3 vShade;
+uniform vec2 uTexOffset; uniform float uTile; uniform vec2 uFog; uniform vec3 uEye;
+out vec3 vUvA; out vec3 vShade;
+#if defined(NIGHT_LIGHTS) || defined(SLAB)
+out vec3 vWorld;
+#endif
+#ifdef NIGHT_LIGHTS
+out vec3 vNormal;
+#endif
+#ifndef SLAB
+out float vFog;
+#endif
 #if defined(NIGHT_LIGHTS) || defined(GLOW_UNTINTED)
 out vec3 vColor;
 #endif
@@ -26,20 +44,36 @@ uniform vec4 uLamps[LAMPS]; uniform vec3 uLampColor;
 #endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz; vNormal = uNormalMat * aNormal; vUvA = vec3(aUv, aColor.a);
+    vec3 n = normalize(uNormalMat * aNormal);
+#ifdef WORLD_UV
+    vec3 a = abs(n);
+    vec2 uv = (a.y > max(a.x, a.z) ? w.xz : (a.x > a.z ? w.zy : w.xy)) / uTile;
+#else
+    vec2 uv = aUv;
+#endif
+    vUvA = vec3(uv + uTexOffset, aColor.a);
     gl_Position = uViewProj * w;
+#if defined(NIGHT_LIGHTS) || defined(SLAB)
+    vWorld = w.xyz;
+#endif
+#ifdef NIGHT_LIGHTS
+    vNormal = n;
+#endif
+#ifndef SLAB
+    float f = clamp((length(w.xyz - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    vFog = f * f * (3.0 - 2.0 * f);
+#endif
 #if defined(NIGHT_LIGHTS) || defined(GLOW_UNTINTED)
     vColor = aColor.rgb;
 #endif
 #ifdef UNLIT
     vShade = aColor.rgb;
 #else
-    vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-#ifdef NIGHT_LIGHTS
+#if defined(NIGHT_LIGHTS) && !defined(SLAB)
     vec3 lamp = vec3(0.0);
     for (int i = 0; i < LAMPS; ++i) {
-        vec3 d = uLamps[i].xyz - vWorld;
+        vec3 d = uLamps[i].xyz - w.xyz;
         float dd = dot(d, d);
         float a = max(1.0 - dd * uLamps[i].w, 0.0);
         lamp += vec3(a * a * max(dot(n, d) * inversesqrt(dd), 0.0));
@@ -55,11 +89,21 @@ void main() {
 // GLOW_UNTINTED lights the untinted texels (lit windows), UNLIT everything
 // (lamps). Each variant is this source with its features #defined.
 const char* kWorldFs = R"(
-in vec3 vWorld; in vec3 vNormal; in vec3 vUvA; in vec3 vShade;
-uniform sampler2D uTex; uniform vec4 uColor; uniform vec2 uTexOffset; uniform float uTile;
-uniform vec3 uFogColor;
-uniform vec2 uFog; uniform vec3 uEye; uniform vec4 uAverage;
+in vec3 vUvA; in vec3 vShade;
+uniform sampler2D uTex; uniform vec4 uColor;
+uniform vec3 uFogColor; uniform vec4 uAverage;
 out vec4 fragColor;
+#if defined(NIGHT_LIGHTS) || defined(SLAB)
+in vec3 vWorld;
+#endif
+#ifdef NIGHT_LIGHTS
+in vec3 vNormal;
+#endif
+#ifdef SLAB
+uniform vec2 uFog; uniform vec3 uEye;
+#else
+in float vFog;
+#endif
 #if defined(NIGHT_LIGHTS) || defined(GLOW_UNTINTED)
 in vec3 vColor;
 #endif
@@ -84,13 +128,7 @@ void main() {
 #ifdef PLAIN
     vec4 t = uAverage;
 #else
-#ifdef WORLD_UV
-    vec3 a = abs(vNormal);
-    vec2 uv = (a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy)) / uTile;
-#else
-    vec2 uv = vUvA.xy;
-#endif
-    vec4 t = texture(uTex, uv + uTexOffset);
+    vec4 t = texture(uTex, vUvA.xy);
 #endif
     vec3 base = t.rgb * mix(vec3(1.0), uColor.rgb, t.a * vUvA.z);
     vec3 col = base * vShade;
@@ -100,8 +138,13 @@ void main() {
 #if defined(GLOW_UNTINTED) && !defined(UNLIT)
     col = mix(col, base * vColor, 1.0 - t.a);
 #endif
+#ifdef SLAB
     float f = clamp((length(vWorld - uEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    col = mix(col, uFogColor, f * f * (3.0 - 2.0 * f));
+    float fog = f * f * (3.0 - 2.0 * f);
+#else
+    float fog = vFog;
+#endif
+    col = mix(col, uFogColor, fog);
     float alpha = uColor.a;
 #ifdef RADIAL
     alpha *= clamp(1.0 - length(vUvA.xy * 2.0 - 1.0), 0.0, 1.0);
@@ -110,30 +153,30 @@ void main() {
 }
 )";
 
-// A triangle over the whole screen at the far plane's depth. The view ray
-// is linear across the screen, so the corners' rays are interpolated and
-// each pixel only normalises its own.
+// A dome of view directions around the camera, from the zenith down to
+// kSkyLowest below the horizon, drawn at the far plane's depth. A pixel's
+// interpolated point on a flat face of the dome lies on its own view ray,
+// so normalising it gives that ray exactly. Below the dome the sky is one
+// colour (see skyBelowDome), which the frame's clear paints for free.
 const char* kSkyVs = R"(
-uniform mat4 uInvViewProj;
-out vec4 vRay;
+in vec3 aPos;
+uniform mat4 uViewProjRot;
+out vec3 vRay;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vRay = uInvViewProj * vec4(p, 1.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
+    vRay = aPos;
+    vec4 p = uViewProjRot * vec4(aPos, 1.0);
+    gl_Position = vec4(p.xy, p.w * 0.999999, p.w);
 }
 )";
 
-// Day and night are separate programs, and the curves are products and
-// square roots rather than pow(): a software GPU runs both sides of a
-// branch and pays for every transcendental on every sky pixel.
 const char* kSkyFs = R"(
-in vec4 vRay;
+in vec3 vRay;
 uniform vec3 uZenith; uniform vec3 uHorizon; uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
-    vec3 d = normalize(vRay.xyz / vRay.w);
+    vec3 d = normalize(vRay);
     vec3 col = mix(uHorizon, uZenith, sqrt(clamp(d.y, 0.0, 1.0)));
-    col = d.y < 0.0 ? mix(uHorizon, uHorizon * 0.75, clamp(-d.y * 4.0, 0.0, 1.0)) : col;
+    col = d.y < 0.0 ? mix(uHorizon, uHorizon * SKY_BELOW, clamp(-d.y / SKY_LOWEST, 0.0, 1.0)) : col;
     float s = max(dot(d, uSunDir), 0.0);
     float s2 = s * s; float s4 = s2 * s2; float s8 = s4 * s4;
 #ifdef NIGHT
@@ -184,6 +227,7 @@ WorldProgram& WorldShader::compile(unsigned features, std::string& error) {
     if (features & kUnlit) defines += "#define UNLIT\n";
     if (features & kRadial) defines += "#define RADIAL\n";
     if (features & kPlain) defines += "#define PLAIN\n";
+    if (features & kGroundSlab) defines += "#define SLAB\n";
     // Both stages see every feature: the vertex stage lights and passes
     // what the pixel stage of the same variant reads.
     const std::string vertex = defines + kWorldVs;
@@ -245,7 +289,7 @@ const WorldProgram* WorldShader::use(unsigned features) {
         glUniform2f(p.fog, light_.fogNear, light_.fogFar);
         glUniform3fv(p.eye, 1, glm::value_ptr(light_.eye));
         glUniform1i(p.tex, 0);
-        if (p.lamps >= 0) {
+        if (p.lamps >= 0 || p.heads >= 0) {  // a slab reads only the headlights
             const NightLights& n = light_.lights;
             glUniform4fv(p.lamps, NightLights::kLamps, glm::value_ptr(n.lamps[0]));
             glUniform4fv(p.heads, NightLights::kHeads, glm::value_ptr(n.heads[0]));
@@ -262,23 +306,57 @@ void SkyShader::drop(GlDrop how) {
         for (const SkyProgram* p : {&day_, &night_})
             if (p->program) glDeleteProgram(p->program);
         if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
     }
     *this = SkyShader{};
 }
 
 bool SkyShader::build(std::string& error) {
     for (const bool night : {false, true}) {
-        const std::string fs = std::string(night ? "#define NIGHT\n" : "") + kSkyFs;
+        const std::string fs = std::string(night ? "#define NIGHT\n" : "") + "#define SKY_BELOW " +
+                               std::to_string(kSkyBelow) + "\n#define SKY_LOWEST " + std::to_string(kSkyLowest) +
+                               "\n" + kSkyFs;
         SkyProgram& p = night ? night_ : day_;
         p.program = buildProgram(kSkyVs, fs.c_str(), error);
         if (!p.program) return false;
-        p.invViewProj = at(p.program, "uInvViewProj");
+        p.viewProjRot = at(p.program, "uViewProjRot");
         p.zenith = at(p.program, "uZenith");
         p.horizon = at(p.program, "uHorizon");
         p.sunDir = at(p.program, "uSunDir");
     }
-    glGenVertexArrays(1, &vao);
+    buildDome();
     return true;
+}
+
+// Rings of directions from kSkyLowest below the horizon up, closed by a fan
+// at the zenith. The rings are closer together near the horizon, where the
+// sky's colour changes fastest; each chord between two points of the lowest
+// ring dips below it, so no direction above it is left uncovered.
+void SkyShader::buildDome() {
+    constexpr int kAround = 24;
+    const float rings[] = {-kSkyLowest, -0.12f, -0.04f, 0.f, 0.04f, 0.1f, 0.2f, 0.35f, 0.55f, 0.78f, 0.93f};
+    auto dir = [&](float y, int i) {
+        const float a = 6.2831853f * static_cast<float>(i % kAround) / kAround;
+        const float r = std::sqrt(1.f - y * y);
+        return Vec3{r * std::cos(a), y, r * std::sin(a)};
+    };
+    std::vector<Vec3> v;
+    const int n = static_cast<int>(std::size(rings));
+    for (int k = 0; k + 1 < n; ++k)
+        for (int i = 0; i < kAround; ++i) {
+            const Vec3 a = dir(rings[k], i), b = dir(rings[k], i + 1), c = dir(rings[k + 1], i), d = dir(rings[k + 1], i + 1);
+            v.insert(v.end(), {a, b, d, a, d, c});
+        }
+    for (int i = 0; i < kAround; ++i) v.insert(v.end(), {dir(rings[n - 1], i), dir(rings[n - 1], i + 1), kUp});
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vec3)), v.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glBindVertexArray(0);
+    count = static_cast<GLsizei>(v.size());
 }
 
 }  // namespace dl::fe

@@ -53,6 +53,7 @@ public:
         kRadial = 8,        // alpha fades from the centre of the uvs out (shadow blobs)
         kNightLights = 16,  // lit by street lamps and headlights too
         kPlain = 32,        // the texture's mean colour instead of the texture (far off at low quality)
+        kGroundSlab = 64,   // a ground-sized slab: fog per pixel, no lamp light per vertex
     };
     ~WorldShader();
     bool build(std::string& error);
@@ -75,18 +76,27 @@ private:
     GLuint current_ = 0;
 };
 
+// How far below the horizon the sky's colour keeps changing (the y of the
+// lowest view direction the sky's dome reaches), and the share of the
+// horizon's colour it has darkened to there and everywhere below.
+inline constexpr float kSkyLowest = 0.25f;
+inline constexpr float kSkyBelow = 0.75f;
+inline Vec3 skyBelowDome(Vec3 horizon) { return horizon * kSkyBelow; }
+
 struct SkyProgram {
     GLuint program = 0;
-    GLint invViewProj = -1, zenith = -1, horizon = -1, sunDir = -1;
+    GLint viewProjRot = -1, zenith = -1, horizon = -1, sunDir = -1;
 };
 
 struct SkyShader {
-    GLuint vao = 0;
+    GLuint vao = 0, vbo = 0;
+    GLsizei count = 0;
     bool build(std::string& error);
     void drop(GlDrop how);
     const SkyProgram& of(bool night) const { return night ? night_ : day_; }
 
 private:
+    void buildDome();
     SkyProgram day_, night_;
 };
 
