@@ -10,22 +10,24 @@ namespace {
 
 // Per vertex: position (px), position inside the quad from its centre (px),
 // texture coordinate, half size, fill, border colour, and radius, border
-// width and shade.
-constexpr int kFloatsPerVertex = 2 + 2 + 2 + 2 + 4 + 4 + 3;
+// width, shade and whether the texture is read (1) or not (0).
+constexpr int kFloatsPerVertex = 2 + 2 + 2 + 2 + 4 + 4 + 4;
 
 const char* kVs = R"(
-in vec2 aPos; in vec2 aLocal; in vec2 aUv; in vec2 aHalf; in vec4 aFill; in vec4 aBorderColor; in vec3 aShape;
+in vec2 aPos; in vec2 aLocal; in vec2 aUv; in vec2 aHalf; in vec4 aFill; in vec4 aBorderColor; in vec4 aShape;
 uniform vec2 uViewport;
-out vec2 vLocal; out vec2 vUv; out vec2 vHalf; out vec4 vFill; out vec4 vBorderColor; out vec3 vShape;
+out vec2 vLocal; out vec2 vUv; out vec2 vHalf; out vec4 vFill; out vec4 vBorderColor; out vec4 vShape;
 void main() {
     vLocal = aLocal; vUv = aUv; vHalf = aHalf; vFill = aFill; vBorderColor = aBorderColor; vShape = aShape;
     gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// A rounded box by its signed distance; texture and fill multiply.
+// A rounded box by its signed distance; texture and fill multiply. Boxes
+// leave the texture out, so they share a batch with text in any texture.
+// (Their coordinates still run 0 to 1 over the quad, for the shade.)
 const char* kFs = R"(
-in vec2 vLocal; in vec2 vUv; in vec2 vHalf; in vec4 vFill; in vec4 vBorderColor; in vec3 vShape;
+in vec2 vLocal; in vec2 vUv; in vec2 vHalf; in vec4 vFill; in vec4 vBorderColor; in vec4 vShape;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
@@ -33,7 +35,8 @@ void main() {
     vec2 q = abs(vLocal) - vHalf + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float inside = clamp(0.5 - d, 0.0, 1.0);
-    vec4 c = vFill * texture(uTex, vUv);
+    vec4 t = texture(uTex, vUv);
+    vec4 c = vFill * (vShape.w > 0.5 ? t : vec4(1.0));
     c.rgb *= 1.0 + vShape.z * (0.5 - vUv.y) * 2.0;
     if (vShape.y > 0.0) c = mix(c, vBorderColor, clamp(d + vShape.y + 0.5, 0.0, 1.0));
     fragColor = vec4(c.rgb, c.a * inside);
@@ -78,7 +81,18 @@ struct Attribute {
     int size;
 };
 constexpr Attribute kAttributes[] = {{"aPos", 2},  {"aLocal", 2}, {"aUv", 2},   {"aHalf", 2},
-                                     {"aFill", 4}, {"aBorderColor", 4}, {"aShape", 3}};
+                                     {"aFill", 4}, {"aBorderColor", 4}, {"aShape", 4}};
+
+// Whether two quads share a pixel: a pixel is drawn when its centre lies
+// inside, so quads that only touch along an edge do not.
+bool overlap(PxRect a, PxRect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+PxRect unite(PxRect a, PxRect b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
 
 }  // namespace
 
@@ -93,9 +107,9 @@ void Draw2D::drop(GlDrop how) {
             if (p->program) glDeleteProgram(p->program);
         }
     }
-    white_ = vbo_ = batchTexture_ = 0;
+    white_ = vbo_ = 0;
     rounded_ = plain_ = flat_ = Pipeline{};
-    vertices_.clear();
+    batches_.clear();
 }
 
 // A program and a vertex array that feeds it from the shared buffer (each
@@ -138,70 +152,97 @@ bool Draw2D::init(std::string& error) {
 
 void Draw2D::begin(PixelSize viewport) {
     view_ = viewport;
-    calls_ = 0;
-    vertices_.clear();
-    batchTexture_ = 0;
-    batchPlain_ = false;
+    batches_.clear();
 }
 
-void Draw2D::quad(PxRect r, GLuint texture, const BoxStyle& s) {
+// The latest batch the quad can join: one of its kind and texture (an
+// untextured one takes any) with nothing queued after it under the quad.
+// Otherwise a new batch at the end.
+Draw2D::Batch& Draw2D::batchFor(PxRect r, Kind kind, GLuint texture) {
+    for (auto b = batches_.rbegin(); b != batches_.rend(); ++b) {
+        if (b->kind == kind && (!texture || !b->texture || b->texture == texture)) {
+            if (texture) b->texture = texture;
+            b->bounds = unite(b->bounds, r);
+            return *b;
+        }
+        if (overlap(b->bounds, r) && std::any_of(b->rects.begin(), b->rects.end(), [&](PxRect q) { return overlap(q, r); }))
+            break;
+    }
+    batches_.push_back(Batch{kind, texture, {}, {}, r});
+    return batches_.back();
+}
+
+void Draw2D::quad(PxRect r, GLuint texture, UvRect uv, const BoxStyle& s) {
     const bool plain = s.radius <= 0.f && s.border <= 0.f && s.shade == 0.f && wholePixels(r);
-    if (texture != batchTexture_ || plain != batchPlain_) flush();
-    batchTexture_ = texture;
-    batchPlain_ = plain;
+    const Kind kind = !plain ? Kind::Rounded : texture ? Kind::Plain : Kind::Flat;
+    Batch& b = batchFor(r, kind, kind == Kind::Flat ? 0 : texture);
+    b.rects.push_back(r);
     const float hw = r.w * 0.5f, hh = r.h * 0.5f;
+    const float textured = texture ? 1.f : 0.f;
     const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (const auto& c : corners) {
         const float v[kFloatsPerVertex] = {r.x + c[0] * r.w, r.y + c[1] * r.h,
                                            (c[0] - 0.5f) * r.w, (c[1] - 0.5f) * r.h,
-                                           c[0], c[1], hw, hh,
+                                           c[0] > 0 ? uv.u1 : uv.u0, c[1] > 0 ? uv.v1 : uv.v0, hw, hh,
                                            s.fill.r, s.fill.g, s.fill.b, s.fill.a,
                                            s.borderColor.r, s.borderColor.g, s.borderColor.b, s.borderColor.a,
-                                           s.radius, s.border, s.shade};
-        vertices_.insert(vertices_.end(), std::begin(v), std::end(v));
+                                           s.radius, s.border, s.shade, textured};
+        b.vertices.insert(b.vertices.end(), std::begin(v), std::end(v));
     }
 }
 
-void Draw2D::flush() {
-    if (vertices_.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, view_.w, view_.h);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const Pipeline& p = !batchPlain_ ? rounded_ : batchTexture_ == white_ ? flat_ : plain_;
-    glUseProgram(p.program);
-    glUniform2f(p.viewport, static_cast<float>(view_.w), static_cast<float>(view_.h));
-    glUniform1i(p.tex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glBindVertexArray(p.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
-    ++calls_;
-    vertices_.clear();
+const Draw2D::Pipeline& Draw2D::pipeline(Kind kind) const {
+    return kind == Kind::Rounded ? rounded_ : kind == Kind::Plain ? plain_ : flat_;
 }
 
 void Draw2D::box(PxRect r, const BoxStyle& s) {
     if (r.w <= 0 || r.h <= 0 || (s.fill.a <= 0.f && s.border <= 0.f)) return;
-    quad(r, white_, s);
+    quad(r, 0, {}, s);
 }
 
 void Draw2D::circle(Vec2 c, float radius, Vec4 fill, float border, Vec4 borderColor) {
     box({c.x - radius, c.y - radius, radius * 2, radius * 2}, BoxStyle{fill, radius, border, borderColor, 0.f});
 }
 
-void Draw2D::image(PxRect r, GLuint texture, Vec4 tint) {
+void Draw2D::image(PxRect r, GLuint texture, Vec4 tint, UvRect uv) {
     if (r.w <= 0 || r.h <= 0 || !texture || tint.a <= 0.f) return;
-    quad(r, texture, BoxStyle{tint, 0.f, 0.f, {}, 0.f});
+    quad(r, texture, uv, BoxStyle{tint, 0.f, 0.f, {}, 0.f});
 }
 
+// Every batch's vertices in one buffer, uploaded once, then a draw call per
+// batch in order.
 void Draw2D::end() {
-    flush();
+    upload_.clear();
+    for (const Batch& b : batches_) upload_.insert(upload_.end(), b.vertices.begin(), b.vertices.end());
+    if (!upload_.empty()) drawBatches();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+}
+
+void Draw2D::drawBatches() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, view_.w, view_.h);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(float)), upload_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Pipeline* p : {&rounded_, &plain_, &flat_}) {
+        glUseProgram(p->program);
+        glUniform2f(p->viewport, static_cast<float>(view_.w), static_cast<float>(view_.h));
+        glUniform1i(p->tex, 0);
+    }
+    GLint first = 0;
+    for (const Batch& b : batches_) {
+        const Pipeline& p = pipeline(b.kind);
+        glUseProgram(p.program);
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+        glBindVertexArray(p.vao);
+        const auto count = static_cast<GLsizei>(b.vertices.size() / kFloatsPerVertex);
+        glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+    }
 }
 
 }  // namespace dl::fe
