@@ -9,25 +9,25 @@ namespace dl::fe {
 namespace {
 
 // Per vertex: position (px), position inside the quad from its centre (px),
-// texture coordinate, half size, fill, border colour, and radius, border
-// width, shade and whether the texture is read (1) or not (0).
-constexpr int kFloatsPerVertex = 2 + 2 + 2 + 2 + 4 + 4 + 4;
+// texture coordinate (for boxes 0 to 1 over the quad, for the shade), half
+// size, fill, border colour, and radius, border width and shade.
+constexpr int kFloatsPerVertex = 2 + 2 + 2 + 2 + 4 + 4 + 3;
 
 const char* kVs = R"(
-in vec2 aPos; in vec2 aLocal; in vec2 aUv; in vec2 aHalf; in vec4 aFill; in vec4 aBorderColor; in vec4 aShape;
+in vec2 aPos; in vec2 aLocal; in vec2 aUv; in vec2 aHalf; in vec4 aFill; in vec4 aBorderColor; in vec3 aShape;
 uniform vec2 uViewport;
-out vec2 vLocal; out vec2 vUv; out vec2 vHalf; out vec4 vFill; out vec4 vBorderColor; out vec4 vShape;
+out vec2 vLocal; out vec2 vUv; out vec2 vHalf; out vec4 vFill; out vec4 vBorderColor; out vec3 vShape;
 void main() {
     vLocal = aLocal; vUv = aUv; vHalf = aHalf; vFill = aFill; vBorderColor = aBorderColor; vShape = aShape;
     gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// A rounded box by its signed distance; texture and fill multiply. Boxes
-// leave the texture out, so they share a batch with text in any texture.
-// (Their coordinates still run 0 to 1 over the quad, for the shade.)
-const char* kFs = R"(
-in vec2 vLocal; in vec2 vUv; in vec2 vHalf; in vec4 vFill; in vec4 vBorderColor; in vec4 vShape;
+// A rounded box by its signed distance; texture (kFs) and fill multiply.
+// Boxes (kBoxFs) read no texture: on a software GPU a box's filtered
+// texture read costs as much as its colour.
+const char* kRoundedHead = R"(
+in vec2 vLocal; in vec2 vUv; in vec2 vHalf; in vec4 vFill; in vec4 vBorderColor; in vec3 vShape;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
@@ -35,13 +35,15 @@ void main() {
     vec2 q = abs(vLocal) - vHalf + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float inside = clamp(0.5 - d, 0.0, 1.0);
-    vec4 t = texture(uTex, vUv);
-    vec4 c = vFill * (vShape.w > 0.5 ? t : vec4(1.0));
+)";
+const char* kRoundedTail = R"(
     c.rgb *= 1.0 + vShape.z * (0.5 - vUv.y) * 2.0;
     if (vShape.y > 0.0) c = mix(c, vBorderColor, clamp(d + vShape.y + 0.5, 0.0, 1.0));
     fragColor = vec4(c.rgb, c.a * inside);
 }
 )";
+const std::string kFs = std::string(kRoundedHead) + "    vec4 c = vFill * texture(uTex, vUv);" + kRoundedTail;
+const std::string kBoxFs = std::string(kRoundedHead) + "    vec4 c = vFill;" + kRoundedTail;
 
 // Quads with square corners, no border and no shade that cover whole
 // pixels (full-screen dims, text, flat bars): every pixel centre lies inside,
@@ -81,7 +83,7 @@ struct Attribute {
     int size;
 };
 constexpr Attribute kAttributes[] = {{"aPos", 2},  {"aLocal", 2}, {"aUv", 2},   {"aHalf", 2},
-                                     {"aFill", 4}, {"aBorderColor", 4}, {"aShape", 4}};
+                                     {"aFill", 4}, {"aBorderColor", 4}, {"aShape", 3}};
 
 // Whether two quads share a pixel: a pixel is drawn when its centre lies
 // inside, so quads that only touch along an edge do not.
@@ -100,15 +102,14 @@ Draw2D::~Draw2D() { drop(GlDrop::Delete); }
 
 void Draw2D::drop(GlDrop how) {
     if (how == GlDrop::Delete) {
-        if (white_) glDeleteTextures(1, &white_);
         if (vbo_) glDeleteBuffers(1, &vbo_);
-        for (Pipeline* p : {&rounded_, &plain_, &flat_}) {
+        for (Pipeline* p : {&box_, &rounded_, &plain_, &flat_}) {
             if (p->vao) glDeleteVertexArrays(1, &p->vao);
             if (p->program) glDeleteProgram(p->program);
         }
     }
-    white_ = vbo_ = 0;
-    rounded_ = plain_ = flat_ = Pipeline{};
+    vbo_ = 0;
+    box_ = rounded_ = plain_ = flat_ = Pipeline{};
     batches_.clear();
 }
 
@@ -138,16 +139,8 @@ bool Draw2D::build(Pipeline& p, const char* vs, const char* fs, std::string& err
 
 bool Draw2D::init(std::string& error) {
     glGenBuffers(1, &vbo_);
-    if (!build(rounded_, kVs, kFs, error) || !build(plain_, kPlainVs, kPlainFs, error) ||
-        !build(flat_, kPlainVs, kFlatFs, error))
-        return false;
-    const unsigned char white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return true;
+    return build(box_, kVs, kBoxFs.c_str(), error) && build(rounded_, kVs, kFs.c_str(), error) &&
+           build(plain_, kPlainVs, kPlainFs, error) && build(flat_, kPlainVs, kFlatFs, error);
 }
 
 void Draw2D::begin(PixelSize viewport) {
@@ -155,13 +148,11 @@ void Draw2D::begin(PixelSize viewport) {
     batches_.clear();
 }
 
-// The latest batch the quad can join: one of its kind and texture (an
-// untextured one takes any) with nothing queued after it under the quad.
-// Otherwise a new batch at the end.
+// The latest batch the quad can join: one of its kind and texture with
+// nothing queued after it under the quad. Otherwise a new batch at the end.
 Draw2D::Batch& Draw2D::batchFor(PxRect r, Kind kind, GLuint texture) {
     for (auto b = batches_.rbegin(); b != batches_.rend(); ++b) {
-        if (b->kind == kind && (!texture || !b->texture || b->texture == texture)) {
-            if (texture) b->texture = texture;
+        if (b->kind == kind && b->texture == texture) {
             b->bounds = unite(b->bounds, r);
             return *b;
         }
@@ -174,11 +165,10 @@ Draw2D::Batch& Draw2D::batchFor(PxRect r, Kind kind, GLuint texture) {
 
 void Draw2D::quad(PxRect r, GLuint texture, UvRect uv, const BoxStyle& s) {
     const bool plain = s.radius <= 0.f && s.border <= 0.f && s.shade == 0.f && wholePixels(r);
-    const Kind kind = !plain ? Kind::Rounded : texture ? Kind::Plain : Kind::Flat;
-    Batch& b = batchFor(r, kind, kind == Kind::Flat ? 0 : texture);
+    const Kind kind = plain ? (texture ? Kind::Plain : Kind::Flat) : (texture ? Kind::Rounded : Kind::Box);
+    Batch& b = batchFor(r, kind, texture);
     b.rects.push_back(r);
     const float hw = r.w * 0.5f, hh = r.h * 0.5f;
-    const float textured = texture ? 1.f : 0.f;
     const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (const auto& c : corners) {
         const float v[kFloatsPerVertex] = {r.x + c[0] * r.w, r.y + c[1] * r.h,
@@ -186,13 +176,18 @@ void Draw2D::quad(PxRect r, GLuint texture, UvRect uv, const BoxStyle& s) {
                                            c[0] > 0 ? uv.u1 : uv.u0, c[1] > 0 ? uv.v1 : uv.v0, hw, hh,
                                            s.fill.r, s.fill.g, s.fill.b, s.fill.a,
                                            s.borderColor.r, s.borderColor.g, s.borderColor.b, s.borderColor.a,
-                                           s.radius, s.border, s.shade, textured};
+                                           s.radius, s.border, s.shade};
         b.vertices.insert(b.vertices.end(), std::begin(v), std::end(v));
     }
 }
 
 const Draw2D::Pipeline& Draw2D::pipeline(Kind kind) const {
-    return kind == Kind::Rounded ? rounded_ : kind == Kind::Plain ? plain_ : flat_;
+    switch (kind) {
+        case Kind::Box: return box_;
+        case Kind::Rounded: return rounded_;
+        case Kind::Plain: return plain_;
+        default: return flat_;
+    }
 }
 
 void Draw2D::box(PxRect r, const BoxStyle& s) {
@@ -228,7 +223,7 @@ void Draw2D::drawBatches() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(float)), upload_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    for (const Pipeline* p : {&rounded_, &plain_, &flat_}) {
+    for (const Pipeline* p : {&box_, &rounded_, &plain_, &flat_}) {
         glUseProgram(p->program);
         glUniform2f(p->viewport, static_cast<float>(view_.w), static_cast<float>(view_.h));
         glUniform1i(p->tex, 0);
@@ -237,7 +232,7 @@ void Draw2D::drawBatches() {
     for (const Batch& b : batches_) {
         const Pipeline& p = pipeline(b.kind);
         glUseProgram(p.program);
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
         glBindVertexArray(p.vao);
         const auto count = static_cast<GLsizei>(b.vertices.size() / kFloatsPerVertex);
         glDrawArrays(GL_TRIANGLES, first, count);

@@ -39,7 +39,7 @@ class Draw2D {
 public:
     ~Draw2D();
     bool init(std::string& error);
-    // Lets go of its programs, buffer and texture; init() makes them again.
+    // Lets go of its programs and buffer; init() makes them again.
     void drop(GlDrop how);
     void begin(PixelSize viewport);
     void box(PxRect r, const BoxStyle& style);
@@ -58,10 +58,10 @@ private:
         GLuint program = 0, vao = 0;
         GLint viewport = -1, tex = -1;
     };
-    // rounded: any quad; plain: square, borderless quads on whole pixels;
-    // flat: those untextured.
-    enum class Kind { Rounded, Plain, Flat };
-    // One draw call. `texture` 0: none yet (untextured quads fit any).
+    // box: untextured quads; rounded: textured ones; plain: square,
+    // borderless textured quads on whole pixels; flat: those untextured.
+    enum class Kind { Box, Rounded, Plain, Flat };
+    // One draw call; `texture` 0 for the untextured kinds.
     struct Batch {
         Kind kind;
         GLuint texture = 0;
@@ -74,8 +74,8 @@ private:
     Batch& batchFor(PxRect r, Kind kind, GLuint texture);
     const Pipeline& pipeline(Kind kind) const;
     void drawBatches();
-    Pipeline rounded_, plain_, flat_;
-    GLuint vbo_ = 0, white_ = 0;
+    Pipeline box_, rounded_, plain_, flat_;
+    GLuint vbo_ = 0;
     PixelSize view_;
     std::vector<Batch> batches_;
     std::vector<float> upload_;
