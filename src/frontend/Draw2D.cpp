@@ -149,18 +149,21 @@ void Draw2D::begin(PixelSize viewport) {
 }
 
 // The latest batch the quad can join: one of its kind and texture with
-// nothing queued after it under the quad. Otherwise a new batch at the end.
+// nothing queued after it under the quad. Otherwise a new batch, right
+// after the last one with something under the quad.
 Draw2D::Batch& Draw2D::batchFor(PxRect r, Kind kind, GLuint texture) {
-    for (auto b = batches_.rbegin(); b != batches_.rend(); ++b) {
-        if (b->kind == kind && b->texture == texture) {
-            b->bounds = unite(b->bounds, r);
-            return *b;
+    auto b = batches_.end();
+    for (; b != batches_.begin(); --b) {
+        Batch& before = *(b - 1);
+        if (before.kind == kind && before.texture == texture) {
+            before.bounds = unite(before.bounds, r);
+            return before;
         }
-        if (overlap(b->bounds, r) && std::any_of(b->rects.begin(), b->rects.end(), [&](PxRect q) { return overlap(q, r); }))
+        if (overlap(before.bounds, r) &&
+            std::any_of(before.rects.begin(), before.rects.end(), [&](PxRect q) { return overlap(q, r); }))
             break;
     }
-    batches_.push_back(Batch{kind, texture, {}, {}, r});
-    return batches_.back();
+    return *batches_.insert(b, Batch{kind, texture, {}, {}, r});
 }
 
 void Draw2D::quad(PxRect r, GLuint texture, UvRect uv, const BoxStyle& s) {
