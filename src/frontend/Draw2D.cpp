@@ -9,8 +9,8 @@ namespace dl::fe {
 namespace {
 
 // Per vertex: position (px), position inside the quad from its centre (px),
-// texture coordinate, half size, fill, border colour, and radius, border
-// width and shade.
+// texture coordinate (for boxes 0 to 1 over the quad, for the shade), half
+// size, fill, border colour, and radius, border width and shade.
 constexpr int kFloatsPerVertex = 2 + 2 + 2 + 2 + 4 + 4 + 3;
 
 const char* kVs = R"(
@@ -23,8 +23,10 @@ void main() {
 }
 )";
 
-// A rounded box by its signed distance; texture and fill multiply.
-const char* kFs = R"(
+// A rounded box by its signed distance; texture (kFs) and fill multiply.
+// Boxes (kBoxFs) read no texture: on a software GPU a box's filtered
+// texture read costs as much as its colour.
+const char* kRoundedHead = R"(
 in vec2 vLocal; in vec2 vUv; in vec2 vHalf; in vec4 vFill; in vec4 vBorderColor; in vec3 vShape;
 uniform sampler2D uTex;
 out vec4 fragColor;
@@ -33,12 +35,15 @@ void main() {
     vec2 q = abs(vLocal) - vHalf + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float inside = clamp(0.5 - d, 0.0, 1.0);
-    vec4 c = vFill * texture(uTex, vUv);
+)";
+const char* kRoundedTail = R"(
     c.rgb *= 1.0 + vShape.z * (0.5 - vUv.y) * 2.0;
     if (vShape.y > 0.0) c = mix(c, vBorderColor, clamp(d + vShape.y + 0.5, 0.0, 1.0));
     fragColor = vec4(c.rgb, c.a * inside);
 }
 )";
+const std::string kFs = std::string(kRoundedHead) + "    vec4 c = vFill * texture(uTex, vUv);" + kRoundedTail;
+const std::string kBoxFs = std::string(kRoundedHead) + "    vec4 c = vFill;" + kRoundedTail;
 
 // Quads with square corners, no border and no shade that cover whole
 // pixels (full-screen dims, text, flat bars): every pixel centre lies inside,
@@ -80,22 +85,32 @@ struct Attribute {
 constexpr Attribute kAttributes[] = {{"aPos", 2},  {"aLocal", 2}, {"aUv", 2},   {"aHalf", 2},
                                      {"aFill", 4}, {"aBorderColor", 4}, {"aShape", 3}};
 
+// Whether two quads share a pixel: a pixel is drawn when its centre lies
+// inside, so quads that only touch along an edge do not.
+bool overlap(PxRect a, PxRect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+PxRect unite(PxRect a, PxRect b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
 }  // namespace
 
 Draw2D::~Draw2D() { drop(GlDrop::Delete); }
 
 void Draw2D::drop(GlDrop how) {
     if (how == GlDrop::Delete) {
-        if (white_) glDeleteTextures(1, &white_);
         if (vbo_) glDeleteBuffers(1, &vbo_);
-        for (Pipeline* p : {&rounded_, &plain_, &flat_}) {
+        for (Pipeline* p : {&box_, &rounded_, &plain_, &flat_}) {
             if (p->vao) glDeleteVertexArrays(1, &p->vao);
             if (p->program) glDeleteProgram(p->program);
         }
     }
-    white_ = vbo_ = batchTexture_ = 0;
-    rounded_ = plain_ = flat_ = Pipeline{};
-    vertices_.clear();
+    vbo_ = 0;
+    box_ = rounded_ = plain_ = flat_ = Pipeline{};
+    batches_.clear();
 }
 
 // A program and a vertex array that feeds it from the shared buffer (each
@@ -124,84 +139,108 @@ bool Draw2D::build(Pipeline& p, const char* vs, const char* fs, std::string& err
 
 bool Draw2D::init(std::string& error) {
     glGenBuffers(1, &vbo_);
-    if (!build(rounded_, kVs, kFs, error) || !build(plain_, kPlainVs, kPlainFs, error) ||
-        !build(flat_, kPlainVs, kFlatFs, error))
-        return false;
-    const unsigned char white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    return true;
+    return build(box_, kVs, kBoxFs.c_str(), error) && build(rounded_, kVs, kFs.c_str(), error) &&
+           build(plain_, kPlainVs, kPlainFs, error) && build(flat_, kPlainVs, kFlatFs, error);
 }
 
 void Draw2D::begin(PixelSize viewport) {
     view_ = viewport;
-    calls_ = 0;
-    vertices_.clear();
-    batchTexture_ = 0;
-    batchPlain_ = false;
+    batches_.clear();
 }
 
-void Draw2D::quad(PxRect r, GLuint texture, const BoxStyle& s) {
+// The latest batch the quad can join: one of its kind and texture with
+// nothing queued after it under the quad. Otherwise a new batch, right
+// after the last one with something under the quad.
+Draw2D::Batch& Draw2D::batchFor(PxRect r, Kind kind, GLuint texture) {
+    auto b = batches_.end();
+    for (; b != batches_.begin(); --b) {
+        Batch& before = *(b - 1);
+        if (before.kind == kind && before.texture == texture) {
+            before.bounds = unite(before.bounds, r);
+            return before;
+        }
+        if (overlap(before.bounds, r) &&
+            std::any_of(before.rects.begin(), before.rects.end(), [&](PxRect q) { return overlap(q, r); }))
+            break;
+    }
+    return *batches_.insert(b, Batch{kind, texture, {}, {}, r});
+}
+
+void Draw2D::quad(PxRect r, GLuint texture, UvRect uv, const BoxStyle& s) {
     const bool plain = s.radius <= 0.f && s.border <= 0.f && s.shade == 0.f && wholePixels(r);
-    if (texture != batchTexture_ || plain != batchPlain_) flush();
-    batchTexture_ = texture;
-    batchPlain_ = plain;
+    const Kind kind = plain ? (texture ? Kind::Plain : Kind::Flat) : (texture ? Kind::Rounded : Kind::Box);
+    Batch& b = batchFor(r, kind, texture);
+    b.rects.push_back(r);
     const float hw = r.w * 0.5f, hh = r.h * 0.5f;
     const float corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     for (const auto& c : corners) {
         const float v[kFloatsPerVertex] = {r.x + c[0] * r.w, r.y + c[1] * r.h,
                                            (c[0] - 0.5f) * r.w, (c[1] - 0.5f) * r.h,
-                                           c[0], c[1], hw, hh,
+                                           c[0] > 0 ? uv.u1 : uv.u0, c[1] > 0 ? uv.v1 : uv.v0, hw, hh,
                                            s.fill.r, s.fill.g, s.fill.b, s.fill.a,
                                            s.borderColor.r, s.borderColor.g, s.borderColor.b, s.borderColor.a,
                                            s.radius, s.border, s.shade};
-        vertices_.insert(vertices_.end(), std::begin(v), std::end(v));
+        b.vertices.insert(b.vertices.end(), std::begin(v), std::end(v));
     }
 }
 
-void Draw2D::flush() {
-    if (vertices_.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, view_.w, view_.h);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const Pipeline& p = !batchPlain_ ? rounded_ : batchTexture_ == white_ ? flat_ : plain_;
-    glUseProgram(p.program);
-    glUniform2f(p.viewport, static_cast<float>(view_.w), static_cast<float>(view_.h));
-    glUniform1i(p.tex, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glBindVertexArray(p.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
-    ++calls_;
-    vertices_.clear();
+const Draw2D::Pipeline& Draw2D::pipeline(Kind kind) const {
+    switch (kind) {
+        case Kind::Box: return box_;
+        case Kind::Rounded: return rounded_;
+        case Kind::Plain: return plain_;
+        default: return flat_;
+    }
 }
 
 void Draw2D::box(PxRect r, const BoxStyle& s) {
     if (r.w <= 0 || r.h <= 0 || (s.fill.a <= 0.f && s.border <= 0.f)) return;
-    quad(r, white_, s);
+    quad(r, 0, {}, s);
 }
 
 void Draw2D::circle(Vec2 c, float radius, Vec4 fill, float border, Vec4 borderColor) {
     box({c.x - radius, c.y - radius, radius * 2, radius * 2}, BoxStyle{fill, radius, border, borderColor, 0.f});
 }
 
-void Draw2D::image(PxRect r, GLuint texture, Vec4 tint) {
+void Draw2D::image(PxRect r, GLuint texture, Vec4 tint, UvRect uv) {
     if (r.w <= 0 || r.h <= 0 || !texture || tint.a <= 0.f) return;
-    quad(r, texture, BoxStyle{tint, 0.f, 0.f, {}, 0.f});
+    quad(r, texture, uv, BoxStyle{tint, 0.f, 0.f, {}, 0.f});
 }
 
+// Every batch's vertices in one buffer, uploaded once, then a draw call per
+// batch in order.
 void Draw2D::end() {
-    flush();
+    upload_.clear();
+    for (const Batch& b : batches_) upload_.insert(upload_.end(), b.vertices.begin(), b.vertices.end());
+    if (!upload_.empty()) drawBatches();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
+}
+
+void Draw2D::drawBatches() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, view_.w, view_.h);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(float)), upload_.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Pipeline* p : {&box_, &rounded_, &plain_, &flat_}) {
+        glUseProgram(p->program);
+        glUniform2f(p->viewport, static_cast<float>(view_.w), static_cast<float>(view_.h));
+        glUniform1i(p->tex, 0);
+    }
+    GLint first = 0;
+    for (const Batch& b : batches_) {
+        const Pipeline& p = pipeline(b.kind);
+        glUseProgram(p.program);
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindVertexArray(p.vao);
+        const auto count = static_cast<GLsizei>(b.vertices.size() / kFloatsPerVertex);
+        glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+    }
 }
 
 }  // namespace dl::fe

@@ -59,48 +59,47 @@ const TextTexture& TextCache::get(const std::string& text, int size, int wrap, i
     Entry& e = entries_[{text, size, wrap, align, bold}];
     e.lastUsed = frame_;
     if (e.tex.id || text.empty()) return e.tex;
-    TTF_Font* f = font(size, bold);
-    if (!f) return e.tex;
+    if (TTF_Font* f = font(size, bold)) render(e, text, f, wrap, align);
+    return e.tex;
+}
+
+// White text, as RGBA bytes in memory order, into a place of its own size
+// in the atlas.
+void TextCache::render(Entry& e, const std::string& text, TTF_Font* f, int wrap, int align) {
     TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_LEFT
                                : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                             : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap))
                               : TTF_RenderUTF8_Blended(f, text.c_str(), white);
-    if (!s) return e.tex;
+    if (!s) return;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);
-    if (!rgba) return e.tex;
-    glGenTextures(1, &e.tex.id);
-    glBindTexture(GL_TEXTURE_2D, e.tex.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    e.tex.w = rgba->w;
-    e.tex.h = rgba->h;
+    if (!rgba) return;
+    if (rgba->w > 0 && rgba->h > 0) {
+        e.region = atlas_.place(rgba->w, rgba->h);
+        atlas_.upload(e.region, static_cast<const std::uint32_t*>(rgba->pixels), rgba->pitch / 4);
+        e.tex = TextTexture{atlas_.texture(e.region), rgba->w, rgba->h, atlas_.uv(e.region)};
+    }
     SDL_FreeSurface(rgba);
-    return e.tex;
 }
 
 std::size_t TextCache::drop(GlDrop how) {
     const std::size_t n = entries_.size();
-    if (how == GlDrop::Delete)
-        for (auto& [key, e] : entries_) glDeleteTextures(1, &e.tex.id);
+    atlas_.drop(how);
     entries_.clear();
     widths_.clear();
     return n;
 }
 
+// Strings not drawn for two seconds give their place back. The frame's
+// quads were drawn before this, so a place taken again next frame is
+// never read by one of them.
 void TextCache::endFrame() {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > 120) {
-            glDeleteTextures(1, &it->second.tex.id);
+            if (it->second.tex.id) atlas_.release(it->second.region);
             it = entries_.erase(it);
         } else {
             ++it;

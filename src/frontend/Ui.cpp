@@ -276,8 +276,8 @@ void Ui::putText(const TextTexture& tex, PxRect r, int px, const TextStyle& styl
     const float x = style.align == 1 ? r.x : style.align == 2 ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
     const float y = std::round(r.y + (r.h - h) * 0.5f);
     const float off = std::max(1.f, px / 16.f);
-    if (style.shadow) draw_.image({std::round(x) + off, y + off, w, h}, t->id, {0, 0, 0, 0.55f * style.color.a});
-    draw_.image({std::round(x), y, w, h}, t->id, style.color);
+    if (style.shadow) draw_.image({std::round(x) + off, y + off, w, h}, t->id, {0, 0, 0, 0.55f * style.color.a}, t->uv);
+    draw_.image({std::round(x), y, w, h}, t->id, style.color, t->uv);
 }
 
 const Button* Ui::buttonOf(const Text& t) {
