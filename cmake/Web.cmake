@@ -12,9 +12,37 @@ set(WEB_LIB ${DUSTLINE_WEB_PREFIX}/lib)
 # libc++ 13 lacks a few C++20 headers' names; the shims in cmake/web/compat
 # give them (see each file), and clang 14 says the coroutine types it then
 # finds are the experimental ones.
-add_compile_options(-fexceptions "SHELL:-isystem ${PROJECT_SOURCE_DIR}/cmake/web/compat"
+add_compile_options("SHELL:-isystem ${PROJECT_SOURCE_DIR}/cmake/web/compat"
   -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+
+# Exceptions are WebAssembly's own (its try and catch instructions, with
+# libc++ built for them) rather than Emscripten's JavaScript ones, which
+# send every call that may unwind through a JavaScript invoke_ function and
+# stop the optimiser inlining across it. The game's objects and libc++ all
+# use them, so a throw from the standard library or a header-only library
+# is caught by the game's try blocks, the destructors of every frame it
+# passes run, as on the desktop. (Bullet and the C libraries are built
+# without exceptions: none of them throws.) Browsers have had these
+# instructions since 2021-22 (Chrome 95, Firefox 100, Safari 15.2).
+#
+# The objects are LLVM bitcode, optimised across the whole program when the
+# programs are linked (Bullet's libraries from scripts/web-deps too). The
+# linker's own optimisation level is its default -O2 unless told, so it is
+# given the -O3 the objects were compiled with. With the whole program in
+# view and the symbols hidden (nothing outside the program derives from the
+# game's or Bullet's classes, and the page's JavaScript calls only the
+# EMSCRIPTEN_KEEPALIVE functions), the linker turns a virtual call with a
+# single possible target into a direct one (-fwhole-program-vtables); libc++,
+# compiled apart, declares its classes visible, so calls through them stay
+# virtual. Bullet
+# is compiled with the same two flags in scripts/web-deps: a class compiled
+# without them could have overrides this would not see. None of this reorders
+# floating-point arithmetic (no fast-math, and WebAssembly has no fused
+# multiply-add), and races come out the same to the last coin. SIMD
+# (-msimd128) stays off: with it some races came out differently, and it
+# made them no faster.
+add_compile_options(-fwasm-exceptions -flto -fwhole-program-vtables -fvisibility=hidden)
+add_link_options(-fwasm-exceptions -flto -Wl,--lto-O3 -fwhole-program-vtables)
 
 function(web_library target)
   cmake_parse_arguments(W "" "" "LIBS;INCLUDES;DEFINES" ${ARGN})
