@@ -101,7 +101,9 @@ std::vector<DrivePart> driveLayout(int scheme) {
     using C = DriveControl;
     switch (scheme) {
         case 1:
-            return {{C::TiltBar, {440, 652, 400, 34}}, {C::Brake, kBrake}, {C::Gas, kGas}, {C::Nitro, kNitro}};
+            // The tilt indicator at the left, where the other schemes steer,
+            // leaving the bottom middle to the speed under the bike.
+            return {{C::TiltBar, {40, 640, 320, 40}}, {C::Brake, kBrake}, {C::Gas, kGas}, {C::Nitro, kNitro}};
         case 2: return {{C::Wheel, {40, 430, 260, 260}}, {C::Brake, kBrake}, {C::Gas, kGas}, {C::Nitro, kNitro}};
         case 3: return {{C::Stick, {50, 450, 240, 240}}, {C::Nitro, {1110, 550, 140, 140}}};
         default:
