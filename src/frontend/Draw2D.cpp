@@ -146,6 +146,7 @@ bool Draw2D::init(std::string& error) {
 void Draw2D::begin(PixelSize viewport) {
     view_ = viewport;
     batches_.clear();
+    opacity_ = 1.f;
 }
 
 // The latest batch the quad can join: one of its kind and texture with
@@ -177,8 +178,9 @@ void Draw2D::quad(PxRect r, GLuint texture, UvRect uv, const BoxStyle& s) {
         const float v[kFloatsPerVertex] = {r.x + c[0] * r.w, r.y + c[1] * r.h,
                                            (c[0] - 0.5f) * r.w, (c[1] - 0.5f) * r.h,
                                            c[0] > 0 ? uv.u1 : uv.u0, c[1] > 0 ? uv.v1 : uv.v0, hw, hh,
-                                           s.fill.r, s.fill.g, s.fill.b, s.fill.a,
-                                           s.borderColor.r, s.borderColor.g, s.borderColor.b, s.borderColor.a,
+                                           s.fill.r, s.fill.g, s.fill.b, s.fill.a * opacity_,
+                                           s.borderColor.r, s.borderColor.g, s.borderColor.b,
+                                           s.borderColor.a * opacity_,
                                            s.radius, s.border, s.shade};
         b.vertices.insert(b.vertices.end(), std::begin(v), std::end(v));
     }

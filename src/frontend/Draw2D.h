@@ -7,6 +7,7 @@
 // it, so what is drawn over what stays as called, and a whole screen of
 // widgets costs a handful of draw calls.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     void circle(Vec2 centre, float radius, Vec4 fill, float border = 0.f, Vec4 borderColor = {});
     // `uv` of a texture, its colour multiplied by `tint`.
     void image(PxRect r, GLuint texture, Vec4 tint, UvRect uv = {});
+    // Multiplies the alpha of everything queued from now on (0 to 1), so a
+    // group of shapes and text fades as one; begin() sets it back to 1.
+    void setOpacity(float opacity) { opacity_ = std::clamp(opacity, 0.f, 1.f); }
     // Draws what was queued since begin.
     void end();
     // Draw calls of the frame: queued so far, or drawn once end() is done
@@ -77,6 +81,7 @@ private:
     Pipeline box_, rounded_, plain_, flat_;
     GLuint vbo_ = 0;
     PixelSize view_;
+    float opacity_ = 1.f;
     std::vector<Batch> batches_;
     std::vector<float> upload_;
 };

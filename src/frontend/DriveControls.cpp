@@ -101,7 +101,9 @@ std::vector<DrivePart> driveLayout(int scheme) {
     using C = DriveControl;
     switch (scheme) {
         case 1:
-            return {{C::TiltBar, {440, 652, 400, 34}}, {C::Brake, kBrake}, {C::Gas, kGas}, {C::Nitro, kNitro}};
+            // The tilt indicator at the left, where the other schemes steer,
+            // leaving the bottom middle to the speed under the bike.
+            return {{C::TiltBar, {40, 640, 320, 40}}, {C::Brake, kBrake}, {C::Gas, kGas}, {C::Nitro, kNitro}};
         case 2: return {{C::Wheel, {40, 430, 260, 260}}, {C::Brake, kBrake}, {C::Gas, kGas}, {C::Nitro, kNitro}};
         case 3: return {{C::Stick, {50, 450, 240, 240}}, {C::Nitro, {1110, 550, 140, 140}}};
         default:
@@ -214,6 +216,7 @@ bool DriveControls::held(DriveControl c) const {
 bool DriveControls::pointerDown(Ui& ui, Scene& scene, Vec2 px, std::int64_t pointer) {
     MobileControls* mc = onScreen(scene);
     if (!mc) return false;
+    fade_.touched();  // anywhere on the race screen: a faded pad takes this press too
     const Vec2 p = toCanvas(ui, px);
     const auto parts = placedLayout(ui, mc->controllerType);
     const DrivePart* part = partAt(p, parts);
@@ -378,6 +381,17 @@ PadInput DriveControls::pad() const {
 
 // --- every frame ---
 
+// The keys that drive (arrows, WASD, handbrake, nitro), or any input from
+// a game controller.
+bool DriveControls::keysOrPadDrive(const Engine& e) const {
+    static constexpr int kDrivingKeys[] = {key::UpArrow, key::DownArrow, key::LeftArrow, key::RightArrow,
+                                           'w', 'a', 's', 'd', key::Space, key::LeftShift, key::RightShift};
+    if (std::any_of(std::begin(kDrivingKeys), std::end(kDrivingKeys), [&](int k) { return e.keyHeld(k); }))
+        return true;
+    const PadInput p = pad();
+    return p.steer != 0.f || p.throttle > 0.f || p.brake > 0.f || p.nitro || p.handbrake;
+}
+
 void DriveControls::update(Scene& scene) {
     auto* mc = scene.findObjectOfType<MobileControls>();
     if (!mc) {
@@ -392,6 +406,8 @@ void DriveControls::update(Scene& scene) {
     // its next readings set the zero again.
     if (!shown || mc->controllerType != 1 || !playerReleased(scene)) phone_.recalibrate();
     const float dt = std::clamp(scene.engine().time().unscaledDeltaTime, 0.f, 0.1f);
+    if (keysOrPadDrive(scene.engine())) fade_.keysDrive();
+    fade_.step(dt);
     if (!held(DriveControl::Wheel)) wheel_ = wheelSpringBack(wheel_, dt);
     if (!held(DriveControl::Stick)) stick_ = Vec2{0.f};
 
@@ -415,7 +431,7 @@ void DriveControls::update(Scene& scene) {
 
 void DriveControls::draw(Ui& ui, Scene& scene) {
     MobileControls* mc = onScreen(scene);
-    if (!mc) return;
+    if (!mc || fade_.opacity() <= 0.f) return;
     const UiLayout& l = ui.layout();
     const float k = l.scale;
     Draw2D& d = ui.draw();
@@ -423,6 +439,7 @@ void DriveControls::draw(Ui& ui, Scene& scene) {
     const Engine& e = scene.engine();
     auto key = [&](int a, int b) { return e.keyHeld(a) || e.keyHeld(b); };
 
+    d.setOpacity(fade_.opacity());
     for (const DrivePart& part : placedLayout(ui, mc->controllerType)) {
         const PxRect r = l.px(part.rect);
         const Vec2 c = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
@@ -493,6 +510,7 @@ void DriveControls::draw(Ui& ui, Scene& scene) {
             }
         }
     }
+    d.setOpacity(1.f);  // what is drawn after the pads is not faded with them
 }
 
 }  // namespace dl::fe

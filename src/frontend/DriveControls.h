@@ -16,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "frontend/PadFade.h"
 #include "frontend/Tilt.h"
 #include "frontend/Ui.h"
 #include "platform/vehicles/MobileControls.h"
@@ -103,8 +104,11 @@ public:
     PadInput pad() const;
 
     // Once a frame before the engine's frame: writes the combined state
-    // into the scene's MobileControls::controls.
+    // into the scene's MobileControls::controls, and fades the pads while
+    // keys or a controller drive.
     void update(Scene& scene);
+    // How much of the pads shows, 0 to 1 (a press anywhere brings them back).
+    float padOpacity() const { return fade_.opacity(); }
 
 private:
     struct Hold {
@@ -125,12 +129,14 @@ private:
     void dropMissingHolds(int scheme);
     void openAccelerometer();
     void deviceReading(const SDL_Event& e);
+    bool keysOrPadDrive(const Engine& engine) const;
 
     std::map<std::int64_t, Hold> holds_;
     std::map<std::int32_t, Pad> pads_;
     float wheel_ = 0.f;     // the touch wheel's angle
     Vec2 stick_{0.f};       // the touch joystick
     float mouseTilt_ = 0.f;
+    PadFade fade_;
     PhoneTilt phone_;                // the device's accelerometer
     _SDL_Sensor* accel_ = nullptr;   // open while the controls live
     bool sdlInit_ = false, sensorInit_ = false;

@@ -36,6 +36,11 @@ std::string resultsTime(float seconds) {
                        truncateToInt32(std::floor(std::fmod(t, 60.0))), truncateToInt32(std::floor(t)));
 }
 
+std::string finishTime(float seconds) {
+    if (!(seconds > 0.f) || !std::isfinite(seconds)) return std::string(kNoFinishTime);
+    return resultsTime(seconds);
+}
+
 // --- scoring, once ---
 
 void playerStatistics::created() {
@@ -80,14 +85,14 @@ void playerStatistics::fillRow(int place) {
     const auto row = static_cast<std::size_t>(place - 1);
     if (prefs().getInt(keys::PlayerPosition) == place) {
         setText(names()[row], "You");
-        setText(times()[row], resultsTime(prefs().getFloat(keys::playertime)));
+        setText(times()[row], finishTime(prefs().getFloat(keys::playertime)));
         if (GameObject* red = highlights()[row]) red->setActive(true);
         return;
     }
     for (std::size_t k = 0; k < 4; ++k) {
         if (prefs().getInt(kOpponentPlaces[k]) != place) continue;
         setText(names()[row], fmt::format("PLAYER {:02}", k + 1));
-        setText(times()[row], resultsTime(prefs().getFloat(kOpponentTimes[k])));
+        setText(times()[row], finishTime(prefs().getFloat(kOpponentTimes[k])));
         return;
     }
 }

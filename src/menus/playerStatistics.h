@@ -67,4 +67,11 @@ private:
 // digits: 75.3 s is "01:15:75".
 std::string resultsTime(float seconds);
 
+// What a row shows for a racer who did not finish: the finish line stores
+// no time for them, so the store holds 0 (or nothing usable).
+inline constexpr std::string_view kNoFinishTime = "--:--:--";
+// A row's time: the racer's finish time, or kNoFinishTime when none was
+// stored (zero, negative or not a number).
+std::string finishTime(float seconds);
+
 }  // namespace dl

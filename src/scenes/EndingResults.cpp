@@ -28,7 +28,7 @@ void buildResultsTable(Scene& s, playerStatistics& st, GameObject* main) {
         *highlights[k] = menu::marker(s, "Red" + n, main, {60, y, 620, 50}, kHighlight, false);
         menu::caption(s, "Place" + n, main, {70, y, 100, 50}, places[k]);
         *names[k] = menu::caption(s, "pos" + n, main, {180, y, 280, 50}, "-");
-        *times[k] = menu::caption(s, "Time" + n, main, {470, y, 200, 50}, "--:--:--");
+        *times[k] = menu::caption(s, "Time" + n, main, {470, y, 200, 50}, std::string(kNoFinishTime));
     }
     menu::caption(s, "FinishedCaption", main, {70, 480, 260, 60}, "You finished", 30);
     st.PlayerPosition2 = kit::text(s, "PlayerPosition2", main, {340, 466, 160, 84}, "-", 64);

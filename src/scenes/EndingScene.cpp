@@ -47,6 +47,18 @@ GameObject* banner(Scene& s, const char* name, GameObject* parent, const char* w
     return panel;
 }
 
+// The ad test tools: a small plain row under the score, apart from the
+// player's ways on along the bottom.
+void buildTestAds(Scene& s, endScreen& end, GameObject* main) {
+    GameObject* tools[] = {
+        &menu::toolCaption(s, "TestAdsCaption", main, {720, 562, 110, 40})->gameObject(),
+        &menu::toolButton(s, "BannerBtn", main, {840, 562, 170, 40}, "Show banner", &end, "ShowBannerbtn")->gameObject(),
+        &menu::toolButton(s, "RemoveBannerBtn", main, {1020, 562, 190, 40}, "Remove banner", &end, "RemoveBannerbtn")
+             ->gameObject(),
+    };
+    for (GameObject* o : tools) menu::anchorAll(o, Anchor::End, Anchor::Centre);
+}
+
 void buildButtons(Scene& s, endScreen& end, playerStatistics& stats, GameObject* main) {
     stats.DoubleCoinsBtn = &menu::labelSize(kit::button(s, "DoubleCoinsBtn", main, {720, 476, 490, 64},
                                                         "Double your coins: watch an ad", &stats, "DoubleCoins"),
@@ -60,15 +72,14 @@ void buildButtons(Scene& s, endScreen& end, playerStatistics& stats, GameObject*
         const char* label;
         const char* method;
     } row[] = {
-        {"SkipBtn", {60, 620, 262, 64}, "Skip level: 2500", "SkipBtn"},
-        {"RestartBtn", {337, 620, 180, 64}, "Restart", "RestartBtn"},
-        {"MenuBtn", {532, 620, 180, 64}, "Menu", "MenuBtn"},
-        {"BannerBtn", {727, 620, 222, 64}, "Show banner", "ShowBannerbtn"},
-        {"RemoveBannerBtn", {964, 620, 256, 64}, "Remove banner", "RemoveBannerbtn"},
+        {"SkipBtn", {314, 620, 262, 64}, "Skip level: 2500", "SkipBtn"},
+        {"RestartBtn", {591, 620, 180, 64}, "Restart", "RestartBtn"},
+        {"MenuBtn", {786, 620, 180, 64}, "Menu", "MenuBtn"},
     };
     for (const auto& b : row)
         menu::anchorAll(&menu::labelSize(kit::button(s, b.name, main, b.r, b.label, &end, b.method), 26)->gameObject(),
                         Anchor::Centre, Anchor::End);
+    buildTestAds(s, end, main);
 }
 
 // Drawn last, above everything; the end screen shows and hides it.

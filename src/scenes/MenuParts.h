@@ -54,6 +54,16 @@ void anchorAll(GameObject* o, Anchor x, Anchor y);
 // The first-start pointer graphic.
 GameObject* pointer(Scene& s, std::string name, GameObject* parent, UiRect r);
 
+// The developer's ad test tools share the screens with the player's
+// controls, so they look like none of them: small, flat and grey under a
+// dim "Test ads" caption, kept in a group of their own.
+inline constexpr Vec4 kToolFill{0.2f, 0.21f, 0.25f, 1.f};
+inline constexpr Vec4 kToolText{0.7f, 0.72f, 0.76f, 1.f};
+inline constexpr int kToolFontSize = 18;
+Button* toolButton(Scene& s, std::string name, GameObject* parent, UiRect r, std::string label, Component* target,
+                   std::string method);
+Text* toolCaption(Scene& s, std::string name, GameObject* parent, UiRect r);
+
 // MenuGarage.cpp: the floor and the turntable with the five models, and the
 // garage on the main panel: paging, buy and select, each bike's figures.
 void buildMenuBackdrop(MenuParts& p);

@@ -32,6 +32,21 @@ Button* labelSize(Button* b, int fontSize) {
     return b;
 }
 
+Button* toolButton(Scene& s, std::string name, GameObject* parent, UiRect r, std::string label, Component* target,
+                   std::string method) {
+    Button* b = labelSize(kit::button(s, std::move(name), parent, r, std::move(label), target, std::move(method)),
+                          kToolFontSize);
+    b->color = kToolFill;
+    if (GameObject* l = b->gameObject().findChild("Label")) l->getComponent<Text>()->color = kToolText;
+    return b;
+}
+
+Text* toolCaption(Scene& s, std::string name, GameObject* parent, UiRect r) {
+    Text* t = caption(s, std::move(name), parent, r, "Test ads", kToolFontSize);
+    t->color = kToolText;
+    return t;
+}
+
 void anchorAll(GameObject* o, Anchor x, Anchor y) {
     kit::anchor(o, x, y);
     for (GameObject* child : o->children()) anchorAll(child, x, y);

@@ -1,6 +1,6 @@
 // The settings panel (music, sound, graphics, name, controls, the ghost of
-// the best run, and the way to the language panel, the privacy page, the
-// banner and the ad console),
+// the best run, the way to the language panel and the privacy page, and at
+// its foot the ad test tools: the banner and the ad console),
 // the language panel drawn over it, and the ad test console.
 
 #include "ads/AdsManager.h"
@@ -87,20 +87,27 @@ void buildLinks(MenuParts& p, GameObject* panel) {
     Scene& s = p.s;
     labelSize(kit::button(s, "LanguageBtn", panel, {240, 484, 262, 56}, "Language", nullptr, ""), 26);
     labelSize(kit::button(s, "PrivacyBtn", panel, {515, 484, 262, 56}, "Privacy policy", &p.rate, "Privacypolicy"), 26);
-    labelSize(kit::button(s, "AdConsoleBtn", panel, {790, 484, 262, 56}, "Ad console", nullptr, ""), 26);
-    labelSize(kit::button(s, "BannerBtn", panel, {240, 554, 262, 56}, "Show banner", &p.admob, "ShowBannerbtn"), 26);
-    labelSize(kit::button(s, "RemoveBannerBtn", panel, {515, 554, 262, 56}, "Remove banner", &p.admob, "RemoveBannerbtn"),
-              26);
 }
 
-// Beside the banner buttons; its controller sits on the panel, so it shows
-// the setting as the panel first opens.
+// Beside the links; its controller sits on the panel, so it shows the
+// setting as the panel first opens.
 void buildGhost(MenuParts& p, GameObject* panel) {
     Scene& s = p.s;
     auto* ghost = panel->addComponent<GhostSetting>();
-    labelSize(kit::button(s, "GhostBtn", panel, {790, 554, 170, 56}, "Ghost", ghost, "GhostBtn"), 26);
-    ghost->GhostON = state(s, "GhostON", panel, {970, 554, 90, 56}, "ON", kOn, true);
-    ghost->GhostOFF = state(s, "GhostOFF", panel, {970, 554, 90, 56}, "OFF", kOff, false);
+    labelSize(kit::button(s, "GhostBtn", panel, {790, 484, 170, 56}, "Ghost", ghost, "GhostBtn"), 26);
+    ghost->GhostON = state(s, "GhostON", panel, {970, 484, 90, 56}, "ON", kOn, true);
+    ghost->GhostOFF = state(s, "GhostOFF", panel, {970, 484, 90, 56}, "OFF", kOff, false);
+}
+
+// The ad test tools at the foot of the card, under a rule, apart from the
+// player's settings above and the way back.
+void buildTestAds(MenuParts& p, GameObject* panel) {
+    Scene& s = p.s;
+    marker(s, "TestAdsRule", panel, {240, 636, 820, 2}, kDim);
+    toolCaption(s, "TestAdsCaption", panel, {240, 648, 110, 40});
+    toolButton(s, "AdConsoleBtn", panel, {360, 648, 160, 40}, "Ad console", nullptr, "");
+    toolButton(s, "BannerBtn", panel, {530, 648, 170, 40}, "Show banner", &p.admob, "ShowBannerbtn");
+    toolButton(s, "RemoveBannerBtn", panel, {710, 648, 190, 40}, "Remove banner", &p.admob, "RemoveBannerbtn");
 }
 
 }  // namespace
@@ -116,8 +123,9 @@ void buildSettings(MenuParts& p) {
     buildControls(p, panel);
     buildLinks(p, panel);
     buildGhost(p, panel);
-    kit::button(s, "SettingsBackBtn", panel, {760, 624, 220, 64}, "Back", nullptr, "");
-    p.menu.hand5 = pointer(s, "hand5", panel, {990, 628, 56, 56});
+    kit::button(s, "SettingsBackBtn", panel, {760, 556, 220, 64}, "Back", nullptr, "");
+    p.menu.hand5 = pointer(s, "hand5", panel, {990, 560, 56, 56});
+    buildTestAds(p, panel);
 }
 
 void buildLanguagePanel(MenuParts& p) {

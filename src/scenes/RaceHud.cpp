@@ -16,6 +16,10 @@ constexpr Vec4 kPanel{0.05f, 0.06f, 0.09f, 0.85f};
 constexpr Vec4 kGauge{0.2f, 0.22f, 0.26f, 0.75f};  // a bar's empty track, seen on day and night skies
 constexpr Vec4 kGold{1.f, 0.85f, 0.1f, 1.f};
 constexpr Vec4 kGantry{0.04f, 0.04f, 0.05f, 0.9f};
+// Behind the HUD's small labels and the map: dark enough that white text
+// reads over a day sky and over a night city's lit windows alike, light
+// enough to leave the world in sight.
+constexpr Vec4 kPlate{0.02f, 0.03f, 0.05f, 0.62f};
 // The finish banner lies above the rest of the race screen; the loading
 // overlay above it; the pause panel above that, so the way out of a pause
 // is never covered.
@@ -26,10 +30,18 @@ constexpr int kPauseOrder = kLoadingOrder + 1;
 // Places on the 1280x720 canvas. The driving controls own the bottom
 // corners (up to x 360 on the left, from x 960 on the right, from y 385 at
 // the right edge), so the gauges sit in the bottom middle and the map high
-// on the right.
-constexpr UiRect kSpeed{540, 566, 150, 60};
-constexpr UiRect kSpeedUnit{694, 584, 80, 34};
-constexpr UiRect kSpeedBar{480, 632, 320, 14};
+// on the right. The chase camera puts the player's bike in the middle, its
+// wheels down to 88 % of the screen's height at rest in any window shape
+// (higher once moving), so the speed sits on a small plate on the bottom
+// edge, under the bike.
+constexpr UiRect kSpeedPlate{560, 654, 160, 60};
+constexpr UiRect kSpeed{566, 655, 92, 42};
+constexpr UiRect kSpeedUnit{660, 668, 56, 24};
+constexpr UiRect kSpeedBar{572, 700, 136, 6};
+// The racers' column at the top left (its height follows the rows shown),
+// and the checkpoint place, the coins and the map at the right.
+constexpr UiRect kRacersPlate{12, 8, 204, 252};
+constexpr UiRect kMapPlate{1008, 108, 260, 264};
 constexpr UiRect kLap{540, 88, 200, 28};
 constexpr UiRect kProgressBar{500, 120, 280, 10};
 constexpr UiRect kMinimap{1096, 204, 160, 160};
@@ -43,6 +55,11 @@ Image* swatch(Scene& s, const std::string& name, GameObject* parent, float y) {
 
 void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
     GameObject* ui = hud.root;
+    // Made first, so that they lie under what they back.
+    hud.racersPlate = kit::panel(s, "RacersPlate", ui, kRacersPlate, kPlate)->getComponent<Image>();
+    // The map keeps to the top with the labels above it, one block in a
+    // taller window too (by its place alone it would go to the middle).
+    kit::anchor(kit::panel(s, "MapPlate", ui, kMapPlate, kPlate), Anchor::End, Anchor::Start);
     p.timer = kit::text(s, "timer", ui, {560, 16, 160, 56}, "00:00", 44);
     kit::text(s, "RacersLabel", ui, {24, 16, 120, 40}, "Racers", 24);
     p.TotalOpponentstxt = kit::text(s, "TotalOpponentstxt", ui, {144, 16, 60, 40}, "0", 32);
@@ -85,9 +102,10 @@ Image* bar(Scene& s, const std::string& name, GameObject* parent, UiRect r, Vec4
 void buildGauges(Scene& s, RaceHud& hud) {
     GameObject* ui = hud.root;
     auto* gauges = kit::object(s, "RaceGauges", ui)->addComponent<RaceGauges>();
-    gauges->Speedometer = kit::text(s, "Speedometer", ui, kSpeed, "0", 52);
+    kit::panel(s, "SpeedPlate", ui, kSpeedPlate, kPlate);
+    gauges->Speedometer = kit::text(s, "Speedometer", ui, kSpeed, "0", 40);
     gauges->Speedometer->alignment = 2;
-    kit::text(s, "SpeedUnit", ui, kSpeedUnit, "km/h", 22)->alignment = 1;
+    kit::text(s, "SpeedUnit", ui, kSpeedUnit, "km/h", 18)->alignment = 1;
     gauges->SpeedBar = bar(s, "SpeedBar", ui, kSpeedBar, kGold);
     gauges->LapTxt = kit::text(s, "LapTxt", ui, kLap, "Lap 1/1", 24);
     gauges->ProgressFill = bar(s, "Progress", ui, kProgressBar, kGold);
@@ -95,6 +113,7 @@ void buildGauges(Scene& s, RaceHud& hud) {
 
     hud.minimap = kit::object(s, "Minimap", ui)->addComponent<TrackMap>();
     hud.minimap->rect = kMinimap;
+    hud.minimap->anchor = {Anchor::End, Anchor::Start};
 }
 
 void buildPausePanel(Scene& s, Pause& p, RaceHud& hud) {
@@ -183,6 +202,7 @@ void followRacers(Scene& s, RaceHud& hud, const RaceVehicles& v, GameObject* bik
     auto* rows = kit::object(s, "RivalRows", hud.root)->addComponent<RivalRows>();
     rows->Rows.assign(hud.rivalRows.begin(), hud.rivalRows.end());
     rows->Rivals.assign(v.opponents.begin(), v.opponents.end());
+    rows->Plate = hud.racersPlate;
 }
 
 void finishRaceHud(Scene& s, Pause& p, RaceHud& hud) {
@@ -207,10 +227,16 @@ void CoinCounter::update() {
 }
 
 void RivalRows::start() {
+    int shown = 0;
     for (std::size_t k = 0; k < Rows.size(); ++k) {
         const GameObject* rival = k < Rivals.size() ? Rivals[k] : nullptr;
-        if (Rows[k]) Rows[k]->setActive(rival && rival->activeInHierarchy());
+        const bool racing = rival && rival->activeInHierarchy();
+        if (Rows[k]) Rows[k]->setActive(racing);
+        shown += racing ? 1 : 0;
     }
+    // The plate ends under the last row shown (the rows are 34 apart, the
+    // first at 120): no empty dark box under a one vs one's single rival.
+    if (Plate) Plate->rect.h = kRacersPlate.h - 34.f * static_cast<float>(4 - shown);
 }
 
 }  // namespace dl

@@ -27,6 +27,7 @@ struct RaceHud {
     GameObject* failText = nullptr;
     Button* resetButton = nullptr;
 
+    Image* racersPlate = nullptr;   // the backing of the racers' column
     Image* playerSwatch = nullptr;  // the racer's colour beside its row, as on the map
     std::array<Image*, 4> rivalSwatches{};
     std::array<GameObject*, 4> rivalRows{};
@@ -65,10 +66,12 @@ public:
     std::string_view typeName() const override { return "RivalRows"; }
     std::vector<GameObject*> Rows;
     std::vector<GameObject*> Rivals;  // the vehicle of each row
+    Image* Plate = nullptr;           // the column's backing, cut to the rows shown
     void start() override;
     void fields(Fields& f) override {
         f("Rows", Rows);
         f("Rivals", Rivals);
+        f("Plate", Plate);
     }
 };
 

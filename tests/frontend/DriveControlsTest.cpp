@@ -264,10 +264,10 @@ struct DriveBench : test::Bench {
     bool down(Vec2 p, std::int64_t id) { return drive.pointerDown(ui, scene(), p, id); }
     void move(Vec2 p, std::int64_t id) { drive.pointerMove(ui, scene(), p, id); }
     void up(Vec2 p, std::int64_t id) { drive.pointerUp(ui, scene(), p, id); }
-    void step(int n = 1) {
+    void step(int n = 1, float dt = 1.f / 60.f) {
         for (int k = 0; k < n; ++k) {
             drive.update(scene());
-            frames(1);
+            frames(1, dt);
         }
     }
     // Long enough for on/off steering to ramp all the way.
@@ -479,6 +479,76 @@ TEST(DriveControlsTest, AControllerDrivesTheVehicleAndLetsGoWhenUnplugged) {
         EXPECT_FLOAT_EQ(b.vc->boostInput, 1.f);
         EXPECT_FLOAT_EQ(b.vc->handbrakeInput, 0.f);
     }
+}
+
+// The fade alone, stepped with explicit frame times: gone after its 0.6 s
+// while keys drive, straight back at a touch, and a bad frame time (a
+// stall's negative or not-a-number step) moves nothing.
+TEST(PadFadeTest, KeysFadeThePadsOutAndATouchBringsThemBack) {
+    struct Step {
+        const char* what;
+        bool keys, touch;
+        float dt;
+        float opacity;
+    };
+    const Step steps[] = {
+        {"untouched, no keys", false, false, 0.5f, 1.f},
+        {"keys, a sixth of a second", true, false, 0.1f, 1.f - 0.1f / 0.6f},
+        {"keys, half a second in all", true, false, 0.2f, 1.f - 0.3f / 0.6f},
+        {"a negative frame time", true, false, -0.2f, 1.f - 0.3f / 0.6f},
+        {"a frame time of not-a-number", true, false, std::nanf(""), 1.f - 0.3f / 0.6f},
+        {"keys let go: still fading", false, false, 0.2f, 1.f - 0.5f / 0.6f},
+        {"long past the fade", false, false, 1.f, 0.f},
+        {"a touch", false, true, 0.f, 1.f},
+        {"a touch holds them while nothing else drives", false, false, 2.f, 1.f},
+    };
+    PadFade fade;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.keys) fade.keysDrive();
+        if (s.touch) fade.touched();
+        fade.step(s.dt);
+        EXPECT_NEAR(fade.opacity(), s.opacity, 1e-5f);
+    }
+}
+
+// In a race: a held arrow key or a controller's trigger fades the pads of
+// every scheme; a press anywhere on the race screen brings them back, and
+// a press on a faded pad still drives.
+TEST(DriveControlsTest, PadsFadeWhileKeysOrAControllerDriveAndReturnAtATouch) {
+    const Vec2 road{640.f, 200.f};
+    for (int scheme = 0; scheme < MobileControls::kControllerTypes; ++scheme) {
+        SCOPED_TRACE(testing::Message() << "scheme " << scheme);
+        DriveBench b(scheme);
+        b.step(30, 0.05f);
+        EXPECT_FLOAT_EQ(b.drive.padOpacity(), 1.f);
+        b.engine->setKey(key::UpArrow, true);
+        b.step(7, 0.05f);  // 0.3 s of keys: a key counts from the frame after it went down
+        EXPECT_NEAR(b.drive.padOpacity(), 0.5f, 0.01f);
+        b.step(10, 0.05f);
+        EXPECT_FLOAT_EQ(b.drive.padOpacity(), 0.f);
+        b.engine->setKey(key::UpArrow, false);
+        b.step(10, 0.05f);
+        EXPECT_FLOAT_EQ(b.drive.padOpacity(), 0.f) << "they stay away without a touch";
+        EXPECT_FALSE(b.down(road, 1));
+        EXPECT_FLOAT_EQ(b.drive.padOpacity(), 1.f);
+        b.up(road, 1);
+
+        b.send(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
+        b.step(20, 0.05f);
+        EXPECT_FLOAT_EQ(b.drive.padOpacity(), 0.f) << "a controller's throttle";
+        b.send(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0));
+    }
+    DriveBench b(0);
+    b.engine->setKey('a', true);
+    b.step(20, 0.05f);
+    b.engine->setKey('a', false);
+    b.step();
+    ASSERT_FLOAT_EQ(b.drive.padOpacity(), 0.f);
+    ASSERT_TRUE(b.down(DriveBench::centre(0, DriveControl::Gas), 2));
+    b.step();
+    EXPECT_TRUE(b.mc->controls.accelerate) << "the first touch drives as well";
+    EXPECT_FLOAT_EQ(b.drive.padOpacity(), 1.f);
 }
 
 // Drawn for real into an offscreen window three quarters the size of the

@@ -169,12 +169,43 @@ TEST_F(PlayerStatisticsTest, TheTableShowsEachPlaceOnceWithThePlayerHighlighted)
          {"You 01:01:61 *", "PLAYER 01 01:04:64", "- -", "- -", "- -"}},
         {"a place left from an earlier race, its time reset",
          {.place = 1, .time = 61.f, .opponents = {2, 0, 4, 0}, .times = {64.f, 0.f, 0.f, 0.f}},
-         {"You 01:01:61 *", "PLAYER 01 01:04:64", "- -", "PLAYER 03 00:00:00", "- -"}},
+         {"You 01:01:61 *", "PLAYER 01 01:04:64", "- -", "PLAYER 03 --:--:--", "- -"}},
         {"the player shares a place", {.place = 2, .time = 50.f, .opponents = {1, 2, 0, 0}, .times = {40.f, 45.f}},
          {"PLAYER 01 00:40:40", "You 00:50:50 *", "- -", "- -", "- -"}},
         {"two opponents share a place", {.place = 1, .time = 50.f, .opponents = {0, 3, 3, 0}, .times = {0.f, 70.f, 60.f}},
          {"You 00:50:50 *", "- -", "PLAYER 02 01:10:70", "- -", "- -"}},
         {"no place recorded", {}, {"- -", "- -", "- -", "- -", "- -"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(c.race);
+        EXPECT_EQ(rows(), c.rows);
+    }
+}
+
+// The finish line stores a time only for those who cross it; a racer placed
+// by the checkpoint alone (or by a clock that ran out) has none, and its row
+// says so as the scene's empty rows do, never as a time of zero.
+TEST_F(PlayerStatisticsTest, ARacerWhoDidNotFinishShowsNoTime) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Race race;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"a finished rival beside one who did not",
+         {.place = 1, .time = 70.f, .opponents = {2, 3, 0, 0}, .times = {75.5f, 0.f}},
+         {"You 01:10:70 *", "PLAYER 01 01:15:75", "PLAYER 02 --:--:--", "- -", "- -"}},
+        {"the player did not finish, the rivals did",
+         {.place = 3, .time = 0.f, .opponents = {1, 2, 0, 0}, .times = {61.f, 62.f}},
+         {"PLAYER 01 01:01:61", "PLAYER 02 01:02:62", "You --:--:-- *", "- -", "- -"}},
+        {"no one finished: a clock that ran out",
+         {.place = 2, .opponents = {1, 3, 0, 0}},
+         {"PLAYER 01 --:--:--", "You --:--:-- *", "PLAYER 02 --:--:--", "- -", "- -"}},
+        {"a damaged store's times",
+         {.place = 1, .time = kNaN, .opponents = {2, 3, 0, 0}, .times = {-4.f, 0.01f}},
+         {"You --:--:-- *", "PLAYER 01 --:--:--", "PLAYER 02 00:00:00", "- -", "- -"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
