@@ -104,9 +104,9 @@ void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const Rac
     ranking->car2 = v.opponents[1]->getComponent<Ostrel_AI>();
     ranking->car3 = v.opponents[2]->getComponent<Ostrel_AI>();
     ranking->car4 = v.opponents[3]->getComponent<Ostrel_AI>();
-    // The grid order: the opponents in the race ahead, the player last of
-    // the field. Opponents the level leaves out start behind everyone, so
-    // their empty counts never move the player's place (one vs one shows 1 or 2).
+    // The grid order, which settles ties until the first waypoint: the
+    // opponents in the race ahead, the player last of the field, then the
+    // opponents the level leaves out (the ranking keeps those last anyway).
     const auto mode = levelMode(s.engine().prefs().getInt(keys::LevelNumber));
     const int racing = mode ? opponentsIn(*mode) : 4;
     std::int32_t* places[] = {&ranking->enemypositionnumber1, &ranking->enemypositionnumber2,
