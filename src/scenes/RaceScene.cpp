@@ -19,6 +19,7 @@
 #include "race/LevelCatalogue.h"
 #include "race/Pause.h"
 #include "race/Player.h"
+#include "race/RiderGaps.h"
 #include "scenes/BikeLooks.h"
 #include "scenes/RaceHud.h"
 #include "scenes/RaceRuns.h"
@@ -118,6 +119,7 @@ void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const Rac
     ranking->emenyposition2 = hud.rivalPlaces[1];
     ranking->emenyposition3 = hud.rivalPlaces[2];
     ranking->emenyposition4 = hud.rivalPlaces[3];
+    if (hud.riderGaps) hud.riderGaps->ranking = ranking;
 }
 
 }  // namespace
