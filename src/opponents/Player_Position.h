@@ -1,9 +1,12 @@
 #pragma once
-// The live ranking on the race screen. It does not sort the field: every
-// frame it compares the player's waypoint count with each opponent's in
-// turn, and where the counts disagree with the shown places the two place
-// numbers step one towards each other.
+// The live ranking on the race screen. Every frame it orders the field:
+// vehicles that have crossed the finish first, by their finishing order,
+// then those still racing by waypoints passed (more is ahead), then the
+// opponents the level leaves out. A tie keeps the order the two had in the
+// frame before, so the places shown are always 1 to N of the racing
+// vehicles, each once.
 
+#include <array>
 #include <vector>
 
 #include "opponents/Ostrel_AI.h"
@@ -12,9 +15,14 @@
 
 namespace dl {
 
+class FinishLine_Ostrel;
+
 class Player_Position : public Component {
 public:
     std::string_view typeName() const override { return "Player_Position"; }
+
+    // The five ranked vehicles, the player first, as the finish line's slots.
+    static constexpr std::size_t kSlots = 5;
 
     Ostrel_AI* player1 = nullptr;  // the player's tracker
     Ostrel_AI* car1 = nullptr;     // opponents' trackers, slots 1 to 4
@@ -38,13 +46,24 @@ public:
     Text* playerposition = nullptr;
     std::vector<GameObject*> Racers;
 
+    void start() override;
     void update() override;
     void fields(Fields& f) override;
 
+    // Orders the field now and shows it. Running it twice in one frame
+    // changes nothing: the second run starts from the first one's order.
+    void rank();
+    // The slots (0 the player, 1 to 4 the opponents) from first place to last.
+    const std::array<std::size_t, kSlots>& order() const { return order_; }
+    // Is the slot's vehicle in the race (set, and switched on by the level)?
+    bool racing(std::size_t slot) const;
+    Ostrel_AI* tracker(std::size_t slot) const;
+
 private:
-    void compareFirstOpponent(int player);
-    void compareOpponent(const Ostrel_AI* car, std::int32_t& place, int player);
+    std::array<std::int32_t*, kSlots> places();
     void showPlaces();
+    FinishLine_Ostrel* finish_ = nullptr;  // none when the level removes it
+    std::array<std::size_t, kSlots> order_{0, 1, 2, 3, 4};
 };
 
 }  // namespace dl

@@ -21,6 +21,7 @@ void FinishLine_Ostrel::onTriggerEnter(GameObject& other) {
         if (other.tag() != kRaceSlots[k].tag || *recorded[k]) continue;
         *recorded[k] = true;
         ++i;
+        places_[k] = i;
         prefs().setInt(kRaceSlots[k].placeKey, i);
         prefs().setFloat(kRaceSlots[k].timeKey, totalTime);
     }

@@ -4,6 +4,8 @@
 // its place from the store straight after (the engine tells the trigger
 // first).
 
+#include <array>
+
 #include "platform/engine/Component.h"
 
 namespace dl {
@@ -21,6 +23,13 @@ public:
     void update() override;
     void onTriggerEnter(GameObject& other) override;
     void fields(Fields& f) override;
+
+    // The finishing place given to a slot (0 the player, 1 to 4 the
+    // opponents); 0 while it has not finished.
+    std::int32_t placeOf(std::size_t slot) const { return slot < places_.size() ? places_[slot] : 0; }
+
+private:
+    std::array<std::int32_t, 5> places_{};
 };
 
 }  // namespace dl

@@ -8,6 +8,7 @@
 #include "data/Coins.h"
 #include "data/Keys.h"
 #include "data/Rules.h"
+#include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/LevelCatalogue.h"
@@ -148,9 +149,8 @@ void Pause::UpdateLevelTimer(float t) {
     const bool ended = timeroff ? totalTime < 0.f : totalTime > 300.f;
     if (ended) {
         Ads = true;
-        const bool won = timeroff && prefs().getInt(keys::PlayerPosition) == 1;
         // A race the finish line has already decided is not settled again.
-        if (RaceGuard::claim(scene())) invoke(won ? "Win" : "Lose", 2.f);
+        if (RaceGuard::claim(scene())) settleByTheClock();
         setActive(TimesText, true);
         if (timer) timer->text = "00:00";
         return;
@@ -164,6 +164,18 @@ void Pause::UpdateLevelTimer(float t) {
 }
 
 // --- settling ---
+
+// A count-down race is won by whoever leads when the clock runs out, not
+// by the place a checkpoint wrote earlier: the live place is stored first.
+void Pause::settleByTheClock() {
+    if (timeroff)
+        if (auto* ranking = scene().findObjectOfType<Player_Position>()) {
+            ranking->rank();
+            prefs().setInt(keys::PlayerPosition, ranking->playerpositionnumber);
+        }
+    const bool won = timeroff && prefs().getInt(keys::PlayerPosition) == 1;
+    invoke(won ? "Win" : "Lose", 2.f);
+}
 
 void Pause::Win() {
     rules::settleWin(prefs());

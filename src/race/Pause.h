@@ -1,7 +1,8 @@
 #pragma once
 // The race controller: sets the race scene up for the stored level, runs
 // the start sequence and the race clock, ends the race when the clock
-// passes its limit, and carries the race scene's buttons.
+// passes its limit (a count-down race goes to the rider leading at that
+// moment), and carries the race scene's buttons.
 
 #include <array>
 #include <vector>
@@ -62,6 +63,7 @@ public:
     void functhree();
     void FourSeconds();
     void UpdateLevelTimer(float totalSeconds);
+    void settleByTheClock();
     void Win();
     void Lose();
     void LoadSceneOstrel();

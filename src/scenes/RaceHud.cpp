@@ -3,7 +3,9 @@
 #include "data/Keys.h"
 #include "platform/engine/Engine.h"
 #include "race/Pause.h"
+#include "race/LevelCatalogue.h"
 #include "race/RaceGauges.h"
+#include "race/RiderGaps.h"
 #include "race/StartLights.h"
 #include "race/TrackMap.h"
 #include "scenes/SceneKit.h"
@@ -45,6 +47,9 @@ constexpr UiRect kMapPlate{1008, 108, 260, 264};
 constexpr UiRect kLap{540, 88, 200, 28};
 constexpr UiRect kProgressBar{500, 120, 280, 10};
 constexpr UiRect kMinimap{1096, 204, 160, 160};
+// Under the rival rows, above the steering (from y 430).
+constexpr UiRect kBoard{16, 262, 330, 104};
+constexpr Vec4 kBoardBacking{0.05f, 0.06f, 0.09f, 0.6f};
 
 // A dot of a racer's colour in a light ring, left of its row's label, as
 // the racer's dot on the track map.
@@ -116,6 +121,23 @@ void buildGauges(Scene& s, RaceHud& hud) {
     hud.minimap->anchor = {Anchor::End, Anchor::Start};
 }
 
+// What wins an Elimination, and the gaps to the riders either side.
+void buildEliminationBoard(Scene& s, RaceHud& hud) {
+    const auto mode = levelMode(s.engine().prefs().getInt(keys::LevelNumber));
+    GameObject* board = kit::panel(s, "EliminationBoard", hud.root, kBoard, kBoardBacking,
+                                   mode == RaceMode::Elimination);
+    const float x = kBoard.x + 12.f, y = kBoard.y;
+    kit::text(s, "EliminationGoal", board, {x, y + 6.f, kBoard.w - 24.f, 30}, "Lead when the clock runs out", 20)
+        ->color = kGold;
+    kit::text(s, "AheadLabel", board, {x, y + 40.f, 80, 28}, "Ahead", 20)->alignment = 1;
+    kit::text(s, "BehindLabel", board, {x, y + 70.f, 80, 28}, "Behind", 20)->alignment = 1;
+    auto* gaps = board->addComponent<RiderGaps>();
+    gaps->AheadTxt = kit::text(s, "AheadTxt", board, {x + 84.f, y + 40.f, 222, 28}, "-", 20);
+    gaps->BehindTxt = kit::text(s, "BehindTxt", board, {x + 84.f, y + 70.f, 222, 28}, "-", 20);
+    gaps->AheadTxt->alignment = gaps->BehindTxt->alignment = 1;
+    hud.riderGaps = gaps;
+}
+
 void buildPausePanel(Scene& s, Pause& p, RaceHud& hud) {
     p.PauseSetting = kit::panel(s, "PauseSetting", hud.root, {390, 160, 500, 400}, kPanel, false);
     p.PauseSetting->addComponent<Canvas>()->sortingOrder = kPauseOrder;
@@ -152,8 +174,12 @@ void buildStartPanels(Scene& s, Pause& p, RaceHud& hud) {
     p.TransparentPanel = kit::panel(s, "TransparentPanel", hud.root, {0, 0, 1280, 720}, {0.f, 0.f, 0.f, 0.4f}, false);
     // Between the steering on the left and the pedals on the right.
     p.InstructionPanel = kit::panel(s, "InstructionPanel", hud.root, {370, 110, 540, 420}, kPanel, false);
+    // An elimination has no finish: the one leading at time's up wins.
+    const bool elimination = levelMode(s.engine().prefs().getInt(keys::LevelNumber)) == RaceMode::Elimination;
     kit::text(s, "InstructionText", p.InstructionPanel, {390, 130, 500, 290},
-              "Arrows or WASD to drive\nSpace to drift, Shift for nitro\nR to get back on the road\n\nBeat the others to the finish!", 28);
+              std::string("Arrows or WASD to drive\nSpace to drift, Shift for nitro\nR to get back on the road\n\n") +
+                  (elimination ? "Lead when the clock runs out!" : "Beat the others to the finish!"),
+              28);
     Button* ok = kit::button(s, "InstructionOkBtn", p.InstructionPanel, {490, 440, 300, 70}, "OK", nullptr, "");
     ok->setActiveOnClick = {{p.InstructionPanel, false}, {p.TransparentPanel, false}};
     buildStartGantry(s, p, hud);
@@ -174,6 +200,7 @@ RaceHud buildRaceHud(Scene& s, Pause& p) {
     hud.root = &kit::canvas(s, "RaceCanvas")->gameObject();
     buildTopBar(s, p, hud);
     buildGauges(s, hud);
+    buildEliminationBoard(s, hud);
     buildPausePanel(s, p, hud);
     buildStartPanels(s, p, hud);
     hud.winText = banner(s, "WinTxt", hud.root, "You Win!", kGold);

@@ -1,6 +1,6 @@
 #pragma once
 // The race screen: clock, progress, racers, live places, checkpoint place,
-// coins, speedometer, track map, the pause panel, the start panels with
+// coins, speedometer, track map, the Elimination board, the pause panel, the start panels with
 // the start lights, the win and lose banners and the loading overlay.
 
 #include <array>
@@ -14,6 +14,7 @@ namespace dl {
 
 class Pause;
 class RaceGauges;
+class RiderGaps;
 class StartLights;
 class TrackMap;
 
@@ -34,6 +35,7 @@ struct RaceHud {
     StartLights* startLights = nullptr;
     RaceGauges* gauges = nullptr;
     TrackMap* minimap = nullptr;
+    RiderGaps* riderGaps = nullptr;  // on the Elimination board, shown in that mode alone
 };
 
 // The screen and the controller's panels and labels.

@@ -19,6 +19,7 @@
 #include "race/LevelCatalogue.h"
 #include "race/Pause.h"
 #include "race/Player.h"
+#include "race/RiderGaps.h"
 #include "scenes/BikeLooks.h"
 #include "scenes/RaceHud.h"
 #include "scenes/RaceRuns.h"
@@ -104,9 +105,9 @@ void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const Rac
     ranking->car2 = v.opponents[1]->getComponent<Ostrel_AI>();
     ranking->car3 = v.opponents[2]->getComponent<Ostrel_AI>();
     ranking->car4 = v.opponents[3]->getComponent<Ostrel_AI>();
-    // The grid order: the opponents in the race ahead, the player last of
-    // the field. Opponents the level leaves out start behind everyone, so
-    // their empty counts never move the player's place (one vs one shows 1 or 2).
+    // The grid order, which settles ties until the first waypoint: the
+    // opponents in the race ahead, the player last of the field, then the
+    // opponents the level leaves out (the ranking keeps those last anyway).
     const auto mode = levelMode(s.engine().prefs().getInt(keys::LevelNumber));
     const int racing = mode ? opponentsIn(*mode) : 4;
     std::int32_t* places[] = {&ranking->enemypositionnumber1, &ranking->enemypositionnumber2,
@@ -118,6 +119,7 @@ void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const Rac
     ranking->emenyposition2 = hud.rivalPlaces[1];
     ranking->emenyposition3 = hud.rivalPlaces[2];
     ranking->emenyposition4 = hud.rivalPlaces[3];
+    if (hud.riderGaps) hud.riderGaps->ranking = ranking;
 }
 
 }  // namespace

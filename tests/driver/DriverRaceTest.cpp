@@ -37,7 +37,7 @@ protected:
     void step(int frames) { ok({{"cmd", "step"}, {"frames", frames}}); }
 };
 
-TEST_F(DriverRaceTest, RankingStepsPlacesTowardsTheWaypointOrderFrameByFrame) {
+TEST_F(DriverRaceTest, RankingKeepsTheGridUntilTheWaypointsPartThem) {
     auto places = [&] {
         return std::vector<int>{get("Player_Position.playerpositionnumber"), get("Player_Position.enemypositionnumber1"),
                                 get("Player_Position.enemypositionnumber2"), get("Player_Position.enemypositionnumber3"),
@@ -47,10 +47,13 @@ TEST_F(DriverRaceTest, RankingStepsPlacesTowardsTheWaypointOrderFrameByFrame) {
     ok({{"cmd", "set"}, {"path", "#Player.VehicleController.canControl"}, {"value", false}});
     EXPECT_EQ(places(), (std::vector<int>{5, 1, 2, 3, 4}));
     step(1);
-    EXPECT_EQ(places(), (std::vector<int>{3, 1, 3, 4, 4}));
-    EXPECT_EQ(get("Player_Position.playerposition.text"), "3");
+    EXPECT_EQ(places(), (std::vector<int>{5, 1, 2, 3, 4}));
+    EXPECT_EQ(get("Player_Position.playerposition.text"), "5");
+    ok({{"cmd", "set"}, {"path", "#Player.Ostrel_AI.totalWaypointPassed"}, {"value", 3}});
+    ok({{"cmd", "set"}, {"path", "#AI3.Ostrel_AI.totalWaypointPassed"}, {"value", 5}});
     step(1);
-    EXPECT_EQ(places(), (std::vector<int>{3, 1, 3, 4, 4}));
+    EXPECT_EQ(places(), (std::vector<int>{2, 3, 4, 1, 5}));
+    EXPECT_EQ(get("Player_Position.playerposition.text"), "2");
 }
 
 TEST_F(DriverRaceTest, ACoinPaysOneAndVanishes) {

@@ -74,12 +74,14 @@ TEST_F(DriverTest, ClassicRaceEndsByTheClockWithLoseAndEndingFourSecondsLater) {
 TEST_F(DriverTest, CountDownRaceWonInFirstPlacePaysAndAdvancesTheLevel) {
     pref("coins", 0);
     race(9);
-    pref("PlayerPosition", 1);
+    pref("PlayerPosition", 3);  // behind at the checkpoint, ahead when the clock runs out
+    ok({{"cmd", "set"}, {"path", "#Player.Ostrel_AI.totalWaypointPassed"}, {"value", 10}});
     ok({{"cmd", "set"}, {"path", "Pause.totalTime"}, {"value", 0.01}});
     ok({{"cmd", "step"}, {"frames", 2}});
     ok({{"cmd", "advance"}, {"seconds", 2.1}});
     EXPECT_EQ(ok({{"cmd", "pref"}, {"key", "LevelNumber"}, {"type", "int"}})["value"], 10);
     EXPECT_EQ(ok({{"cmd", "pref"}, {"key", "coins"}, {"type", "int"}})["value"], 500);
+    EXPECT_EQ(ok({{"cmd", "pref"}, {"key", "PlayerPosition"}, {"type", "int"}})["value"], 1);
     EXPECT_EQ(ok({{"cmd", "statics"}})["Player.winlose"], 1);
     ok({{"cmd", "advance"}, {"seconds", 2.0}});
     EXPECT_EQ(scene(), "Ending");

@@ -26,6 +26,12 @@ protected:
     GameObject& obj(const char* name) { return *bench.engine->scene()->findByName(name); }
     bool on(const char* name) { return obj(name).activeInHierarchy(); }
     std::string scene() { return bench.engine->scene()->name(); }
+    // Slot 0 the player's bike, 1 to 4 the opponents.
+    Ostrel_AI& tracker(int slot) {
+        const std::string tag = slot == 0 ? "Player" : "AI" + std::to_string(slot);
+        return *bench.engine->scene()->findWithTag(tag)->getComponent<Ostrel_AI>();
+    }
+    void waypoints(int slot, int n) { tracker(slot).totalWaypointPassed = n; }
 };
 
 TEST_F(PauseTest, CreationAppliesSoundMusicAndControlsAndShowsTheLoadingOverlay) {
@@ -169,22 +175,25 @@ TEST_F(PauseTest, ClassicRaceIsLostByTheClockAfter300SecondsAndEndingLoadsFourSe
     EXPECT_EQ(scene(), "Ending");
 }
 
-TEST_F(PauseTest, CountDownEndIsDecidedByTheStoredPlace) {
+TEST_F(PauseTest, CountDownEndStoresTheLivePlaceAndFirstWins) {
     struct Case {
-        int level, place, levelAfter, coinsAfter, winlose;
+        int level, stored, ahead, placeAfter, levelAfter, coinsAfter, winlose;
     };
     const Case cases[] = {
-        {7, 1, 8, 600, 1},    // Elimination, first: next level and 500 coins
-        {29, 1, 30, 600, 1},  // Time Trial... stops at 30
-        {9, 2, 9, 100, 0},
-        {9, 0, 9, 100, 0},    // never placed: lost
-        {34, 1, 34, 100, 1},  // level 30 and above: won, nothing paid
+        {7, 5, 0, 1, 8, 600, 1},    // Elimination, leading: next level and 500 coins
+        {29, 4, 0, 1, 30, 600, 1},  // Time Trial... stops at 30
+        {9, 1, 1, 2, 9, 100, 0},    // first at the checkpoint, second now: lost
+        {9, 0, 4, 5, 9, 100, 0},
+        {34, 3, 0, 1, 34, 100, 1},  // level 30 and above: won, nothing paid
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level) + " place " + std::to_string(c.place));
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", " + std::to_string(c.ahead) + " ahead");
         bench.prefs().setInt(keys::coins, 100);
         Pause& p = race(c.level);
-        bench.prefs().setInt(keys::PlayerPosition, c.place);
+        bench.prefs().setInt(keys::PlayerPosition, c.stored);
+        // Held at the start, the trackers keep the counts set here.
+        waypoints(0, 10);
+        for (int k = 1; k <= 4; ++k) waypoints(k, k <= c.ahead ? 20 : 5);
         p.timeroff = true;  // level 29 counts up; run every case on a count-down clock
         p.totalTime = 0.01f;
         bench.frames(1, 0.005f);
@@ -192,6 +201,7 @@ TEST_F(PauseTest, CountDownEndIsDecidedByTheStoredPlace) {
         EXPECT_EQ(p.timer->text, "00:00");
         bench.frames(1, 0.01f);
         EXPECT_TRUE(p.Ads);
+        EXPECT_EQ(bench.prefs().getInt(keys::PlayerPosition), c.placeAfter);
         bench.seconds(2.1);
         EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), c.levelAfter);
         EXPECT_EQ(bench.prefs().getInt(keys::coins), c.coinsAfter);
@@ -270,7 +280,7 @@ TEST_F(SettleOnceTest, ClockEndThenFinishContactPaysTheWinOnce) {
     bench.engine->loadSceneNow("Race");
     Scene& s = *bench.engine->scene();
     Pause& p = *s.findObjectOfType<Pause>();
-    bench.prefs().setInt(keys::PlayerPosition, 1);
+    s.findWithTag("Player")->getComponent<Ostrel_AI>()->totalWaypointPassed = 10;  // leading
     p.totalTime = 0.001f;
     bench.frames(1, 0.01f);
     ASSERT_TRUE(p.Ads);

@@ -1,6 +1,7 @@
 // Every level, raced headless with the autopilot, ends the way its mode
-// says, stores places and times for the racers that crossed, and logs no
-// error; and the same seed gives the same race.
+// says, stores places and times for the racers that crossed (a race the
+// clock ends, the player's live place then), and logs no error; and the
+// same seed gives the same race.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ struct Outcome {
     bool atFinish = false;  // the player's finish contact ended it
     double endedAt = 0.0;   // game seconds from load to the decision
     std::string endedIn;
+    int winlose = -1;
     std::vector<std::pair<int, float>> results;  // place and time, player then AI1..AI4
 };
 
@@ -45,6 +47,7 @@ Outcome race(int level, std::uint64_t seed = 1) {
         bench.engine->frame(1.f / 60.f);
     }
     out.endedIn = bench.engine->scene()->name();
+    out.winlose = Player::winlose;
     PreferenceStore& p = bench.prefs();
     out.results = {{p.getInt(keys::PlayerPosition), p.getFloat(keys::playertime)},
                    {p.getInt(keys::A1Position), p.getFloat(keys::a1)},
@@ -75,6 +78,13 @@ TEST(AllLevels, EveryLevelEndsAsItsModeSays) {
                 EXPECT_TRUE(o.byClock);
                 EXPECT_NEAR(o.endedAt, 90.0, 0.1);
                 break;
+        }
+        // The clock stores the live place of a racer in the field; first place wins.
+        if (o.byClock && countsDown(mode)) {
+            const int place = o.results[0].first;
+            EXPECT_GE(place, 1);
+            EXPECT_LE(place, 5);
+            EXPECT_EQ(o.winlose, place == 1 ? 1 : 0);
         }
         // Whoever crossed the finish has a place and a time; the places given are 1, 2, 3...
         std::vector<int> places;
