@@ -15,6 +15,7 @@
 #include "data/Keys.h"
 #include "frontend/BodyPoses.h"
 #include "frontend/Gl.h"
+#include "frontend/MarkedBike.h"
 #include "frontend/Window.h"
 #include "frontend/WorldRenderer.h"
 #include "platform/engine/Renderer.h"
@@ -27,22 +28,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pure magenta: no bike, road, building or light of the game is painted so.
-constexpr Vec4 kMarked{1.f, 0.f, 1.f, 1.f};
 
 constexpr float kMiddle = 0.7f;  // metres above a bike's origin on the ground
-
-bool marked(const std::uint8_t* p) {
-    const int r = p[0], g = p[1], b = p[2];
-    return r > g * 2 + 16 && b > g * 2 + 16 && r * 2 > b && b * 2 > r;
-}
 
 std::size_t markedPixels(PixelSize size) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.w) * static_cast<std::size_t>(size.h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.w, size.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::size_t n = 0;
-    for (std::size_t i = 0; i < pixels.size(); i += 4) n += marked(&pixels[i]) ? 1 : 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) n += test::marked(&pixels[i]) ? 1 : 0;
     return n;
 }
 
@@ -79,12 +73,9 @@ TEST_P(CameraViewTest, ThePlayersBikeIsUnhiddenInNearlyEveryFrame) {
     WorldRenderer world;
     ASSERT_TRUE(world.init(error)) << error;
 
-    GameObject* bike = engine->scene()->findWithTag("Player");
+    GameObject* bike = test::markPlayerBike(*engine->scene());
     ASSERT_TRUE(bike);
-    auto* paint = bike->getComponent<Renderer>();
-    ASSERT_TRUE(paint && !paint->materials.empty());
-    paint->materials.front()->color = kMarked;
-    paint->materials.front()->texture.clear();
+    const auto* paint = bike->getComponent<Renderer>();
     auto* vc = bike->getComponent<VehicleController>();
     GameObject* rival = nullptr;
     for (const auto& o : engine->scene()->objects())

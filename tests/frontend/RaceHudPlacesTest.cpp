@@ -17,6 +17,7 @@
 #include "app/Game.h"
 #include "data/Keys.h"
 #include "frontend/Gl.h"
+#include "frontend/MarkedBike.h"
 #include "frontend/Ui.h"
 #include "frontend/Window.h"
 #include "frontend/WorldRenderer.h"
@@ -28,12 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr PixelSize kWindows[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
-constexpr Vec4 kMarked{1.f, 0.f, 1.f, 1.f};  // pure magenta: nothing else in the game is so
-
-bool marked(const std::uint8_t* p) {
-    const int r = p[0], g = p[1], b = p[2];
-    return r > g * 2 + 16 && b > g * 2 + 16 && r * 2 > b && b * 2 > r;
-}
 
 bool overlap(const PxRect& a, const PxRect& b) {
     return std::min(a.x + a.w, b.x + b.w) > std::max(a.x, b.x) && std::min(a.y + a.h, b.y + b.h) > std::max(a.y, b.y);
@@ -57,7 +52,7 @@ PxRect markedBox(PixelSize size) {
     int x0 = size.w, y0 = size.h, x1 = -1, y1 = -1;
     for (int row = 0; row < size.h; ++row)
         for (int x = 0; x < size.w; ++x) {
-            if (!marked(&px[(static_cast<std::size_t>(row) * static_cast<std::size_t>(size.w) + static_cast<std::size_t>(x)) * 4]))
+            if (!test::marked(&px[(static_cast<std::size_t>(row) * static_cast<std::size_t>(size.w) + static_cast<std::size_t>(x)) * 4]))
                 continue;
             const int y = size.h - 1 - row;
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
@@ -106,12 +101,8 @@ TEST_F(RaceHudPlacesTest, TheSpeedStaysOffThePlayersBikeInEveryWindowShape) {
     for (PixelSize size : kWindows) {
         SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
         auto engine = race(1);
-        GameObject* bike = engine->scene()->findWithTag("Player");
+        GameObject* bike = test::markPlayerBike(*engine->scene());
         ASSERT_TRUE(bike);
-        auto* paint = bike->getComponent<Renderer>();
-        ASSERT_TRUE(paint && !paint->materials.empty());
-        paint->materials.front()->color = kMarked;
-        paint->materials.front()->texture.clear();
         PxRect bikeBox;
         int seen = 0;
         for (double at : {2.0, 7.0, 10.0, 14.0}) {
