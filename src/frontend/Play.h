@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/PlayScript.h"
+
 namespace dl {
 class Engine;
 class GameObject;
@@ -39,12 +41,6 @@ namespace dl::fe {
 
 class Ui;
 class Window;
-
-struct PlayLine {
-    int number = 0;  // in the script file
-    std::string verb, arg;
-    double seconds = 0.0;
-};
 
 class ScriptedPlayer {
 public:
