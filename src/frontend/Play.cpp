@@ -17,8 +17,8 @@ namespace dl::fe {
 
 namespace {
 
-constexpr double kPace = 0.3;          // seconds between one command and the next
-constexpr double kKeyPress = 0.1;      // how long `key` holds its key: long enough for a frame to see it
+constexpr double kPace = 0.3;      // seconds between one command and the next
+constexpr double kKeyPress = 0.1;  // how long `key` holds its key: long enough for a frame to see it
 
 // The centre of a rectangle in window pixels, in the window's logical
 // coordinates (what SDL's mouse events carry).
@@ -117,9 +117,9 @@ bool ScriptedPlayer::run(const PlayLine& line, Engine& engine, const Ui& ui, con
         return true;
     }
     if (line.verb == "key" || line.verb == "hold") {
-        const SDL_Keycode k = *keyNamed(line.arg);
         const double length = line.verb == "key" ? kKeyPress : line.seconds;
-        setKey(k, waited < length);  // held until the time is up; pressing a held key sends nothing
+        for (SDL_Keycode k : line.keys)
+            setKey(k, waited < length);  // held until the time is up; pressing a held key sends nothing
         return waited >= length;
     }
     if (line.verb == "wait") return waited >= line.seconds;

@@ -15,6 +15,7 @@ struct PlayLine {
     int number = 0;  // in the script file
     std::string verb, arg;
     double seconds = 0.0;
+    std::vector<SDL_Keycode> keys;  // `key` and `hold`: the keys pressed together, in the order named
 };
 
 // The key a script names (`up`, `space`, ...), if there is one.
