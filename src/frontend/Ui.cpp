@@ -346,7 +346,7 @@ void Ui::drawField(InputField& f, double now) {
 // rim, drawn once into a texture), and a dot per racer, the player's
 // larger and ringed in white.
 void Ui::drawTrackMap(const TrackMap& m) {
-    const PxRect r = layout_.toPx(m.rect);
+    const PxRect r = rectOf(m);  // anchored as the widget says, like its plate
     const float k = layout_.scale;
     const float a = m.color.a;
     draw_.box(r, BoxStyle{{0.05f, 0.06f, 0.09f, 0.6f * a}, 10.f * k, 0.f, {}, 0.f});
