@@ -1,5 +1,6 @@
 // The vehicle on the road: driving and holding still, wheels that stand on
-// the road and see nothing else, skid marks, and being put back after a fall.
+// the road and see nothing else, skid marks only where it slides free on
+// the road at speed, and being put back after a fall.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,80 @@ TEST(VehicleTest, SlidingLaysSkidMarksAndCruisingDoesNot) {
     EXPECT_GT(marks.i, beforeCruise + 4);
     EXPECT_EQ(bench.prefs().getInt("skid"), marks.i);
     EXPECT_FALSE(marks.mesh().empty());
+}
+
+// A bike brought to `speed` on the road, then sliding on its locked rear
+// wheels for 0.8 s: the marks it lays. A wall on the right of its lane,
+// when asked, stands 5 cm off the chassis, and steering a little right all
+// along keeps the bike scraping along it.
+struct SlideRun {
+    const char* name;
+    float speed;  // m/s when the handbrake goes on
+    bool wall;
+    int floorLayer;    // what the wheels stand on
+    int fewest, most;  // skid segments laid in the slide
+};
+
+int marksOfSlide(const SlideRun& run) {
+    RoadBench bench({0.f, 0.f, 0.f}, [&](Scene& s) {
+        s.findByName("Road")->setLayer(run.floorLayer);
+        if (run.wall) test::box(s, "Wall", {0.75f, 0.75f, 100.f}, {0.3f, 1.5f, 400.f}, layers::Wall);
+    });
+    SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+    bench.vc->throttleInput = 1.f;
+    bench.vc->steerInput = run.wall ? 0.3f : 0.f;
+    for (int k = 0; k < 500 && bench.vc->speed() < run.speed; ++k) bench.steps(1);
+    const int before = marks.i;
+    bench.vc->throttleInput = 0.f;
+    bench.vc->handbrakeInput = 1.f;
+    bench.vc->steerInput = 0.3f;
+    bench.stepSeconds(0.8);
+    return marks.i - before;
+}
+
+// Only sliding on the road at speed marks it: not a crawl, not a bike
+// scraping along a wall, however hard its wheels slide, and not wheels on
+// anything but the road (the top of a wall).
+TEST(VehicleTest, OnlySlidingFreeOnTheRoadAtSpeedLaysSkidMarks) {
+    const SlideRun runs[] = {
+        {"at speed on the open road", 16.f, false, layers::Road, 4, 1000},
+        {"slowly on the open road", 0.7f * VehicleController::kMarkSpeed, false, layers::Road, 0, 0},
+        {"at speed pressed against a wall", 16.f, true, layers::Road, 0, 0},
+        {"at speed on a wall's top", 16.f, false, layers::Wall, 0, 0},
+    };
+    for (const SlideRun& run : runs) {
+        SCOPED_TRACE(run.name);
+        const int laid = marksOfSlide(run);
+        EXPECT_GE(laid, run.fewest);
+        EXPECT_LE(laid, run.most);
+    }
+}
+
+// A put-back bike shoved into a slide at speed (as a rival might) lays no
+// marks until two seconds have passed, and marks again after.
+TEST(VehicleTest, LaysNoSkidMarksInTheSecondsAfterAReset) {
+    RoadBench bench;
+    SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+    auto* body = bench.vc->gameObject().getComponent<Rigidbody>();
+    auto shovedSlide = [&](double seconds) {
+        const int before = marks.i;
+        body->setVelocity(bench.vc->transform().forward() * 16.f);
+        bench.vc->handbrakeInput = 1.f;
+        bench.vc->steerInput = 1.f;
+        bench.stepSeconds(seconds);
+        bench.vc->handbrakeInput = 0.f;
+        bench.vc->steerInput = 0.f;
+        return marks.i - before;
+    };
+    ASSERT_GT(shovedSlide(0.6), 4);  // the shove itself slides and marks
+    bench.vc->requestReset();
+    EXPECT_EQ(bench.vc->resets, 1);
+    bench.stepSeconds(0.2);
+    EXPECT_EQ(shovedSlide(0.6), 0) << "0.2 s after the reset";
+    bench.stepSeconds(0.6);
+    EXPECT_EQ(shovedSlide(0.5), 0) << "1.4 s after the reset";
+    bench.stepSeconds(0.3);
+    EXPECT_GT(shovedSlide(0.6), 4) << "2.2 s after the reset";
 }
 
 // Off the end of the road, down below the world, and back on the road:

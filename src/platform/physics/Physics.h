@@ -106,6 +106,10 @@ std::optional<RayHit> raycast(Engine& engine, Vec3 origin, Vec3 direction, float
 void raycastFan(Engine& engine, Vec3 origin, std::span<const Vec3> directions, std::span<const float> maxDistances,
                 LayerMask mask, std::span<std::optional<RayHit>> out);
 
+// Whether the body touched an object on one of `mask`'s layers in the
+// last physics step; false without a physics world.
+bool touchesLayers(Engine& engine, const Rigidbody& rb, LayerMask mask);
+
 // The topmost parent of an object (itself when it has none).
 GameObject* rootOf(GameObject* o);
 

@@ -82,6 +82,10 @@ public:
     // The body the world keeps for `rb`, if any.
     BodyHandle bodyOf(const Rigidbody& rb) const;
 
+    // Whether the body touched an object on one of `mask`'s layers in the
+    // last step (WorldContacts.cpp).
+    bool touches(const Rigidbody& rb, LayerMask mask) const;
+
     std::size_t bodyCount() const { return records_.size(); }
     std::size_t triggerPairCount() const { return pairs_.size(); }
     btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }

@@ -11,13 +11,17 @@ namespace dl {
 namespace {
 
 // The wheels' rays: the ground layers only, never the vehicle's own body.
+// Bullet casts them one per wheel in order and keeps no note of what each
+// hit, so the raycaster notes the layers of every hit (0 for a miss).
 struct GroundRaycaster : btVehicleRaycaster {
     PhysicsWorld* world = nullptr;
     RayQuery query;
+    std::vector<LayerMask> hitLayers;
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         LayeredRay ray(from, to, query);
         world->dynamicsWorld().rayTest(from, to, ray);
+        hitLayers.push_back(ray.collider ? ray.record->layers : 0);
         if (!ray.collider) return nullptr;
         result.m_hitPointInWorld = ray.point;
         result.m_hitNormalInWorld = ray.normal.fuzzyZero() ? btVector3(0, 1, 0) : ray.normal.normalized();
@@ -97,6 +101,7 @@ void RaycastVehicle::update(float dt) {
         v->setSteeringValue(d.steering, i);
         v->getWheelInfo(i).m_frictionSlip = std::max(0.f, d.frictionSlip);
     }
+    bt_->raycaster.hitLayers.clear();
     v->updateVehicle(dt);
     readContacts();
 }
@@ -112,6 +117,8 @@ void RaycastVehicle::readContacts() {
         c.grip = c.onGround ? w.m_skidInfo : 1.f;
         c.point = bt::vec(w.m_raycastInfo.m_contactPointWS);
         c.normal = bt::vec(w.m_raycastInfo.m_contactNormalWS);
+        const auto& hits = bt_->raycaster.hitLayers;
+        c.groundLayers = c.onGround && static_cast<std::size_t>(i) < hits.size() ? hits[static_cast<std::size_t>(i)] : 0;
         const float s = w.m_steering;
         const btVector3 forward = chassis.getBasis() * btVector3(std::sin(s), 0, std::cos(s));
         const btVector3 right = chassis.getBasis() * btVector3(std::cos(s), 0, -std::sin(s));

@@ -48,6 +48,7 @@ struct WheelContact {
     Vec3 normal{0.f, 1.f, 0.f};
     float forwardSpeed = 0.f;      // of the ground under the wheel, along and across it
     float sideSpeed = 0.f;
+    LayerMask groundLayers = 0;    // the layers of what the wheel stands on; 0 in the air
 };
 
 class RaycastVehicle {

@@ -40,6 +40,7 @@ const GameObject* at(const std::vector<GameObject*>& list, int i) {
 
 void VehicleController::watchForTrouble(float dt) {
     sincePassed_ += dt;
+    sinceReset_ = std::min(sinceReset_ + dt, kNoMarksAfterReset);
     trackProgress();
     if (!canControl) {
         stuckFrom_ = transform().position();

@@ -203,6 +203,7 @@ void VehicleController::respawnAt(Vec3 position, Quat rotation) {
     steer_ = 0.f;
     stuckFrom_ = position;
     stuckTime_ = flippedTime_ = offRoadTime_ = 0.f;
+    sinceReset_ = 0.f;
     lastMark_.fill(-1);
 }
 

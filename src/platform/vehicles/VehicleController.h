@@ -62,6 +62,13 @@ public:
     static constexpr float kFlippedFor = 2.f;
     static constexpr float kOffRoadFor = 3.f;
 
+    // Skid marks, which the score counts, are laid only where a wheel slides
+    // on the road at kMarkSpeed or more over the ground, never while the
+    // body touches a wall, nor for kNoMarksAfterReset seconds after it was
+    // put back on the road: scraping and flailing are not drifting.
+    static constexpr float kMarkSpeed = 8.f;  // m/s, about 29 km/h
+    static constexpr float kNoMarksAfterReset = 2.f;
+
     bool canControl = true;     // while off, no input acts
     float throttleInput = 0.f;  // 0 to 1
     float brakeInput = 0.f;     // 0 to 1
@@ -161,6 +168,7 @@ private:
     void moveWheels(float dt);
     void layMarks(int wheel, const WheelContact& c);
     float slipOf(int wheel, const WheelContact& c) const;
+    bool marksAllowed() const;
 
     Rigidbody* rigidbody_ = nullptr;
     std::unique_ptr<RaycastVehicle> vehicle_;
@@ -181,6 +189,7 @@ private:
     float stuckTime_ = 0.f, flippedTime_ = 0.f, offRoadTime_ = 0.f;
     std::int32_t lastPutBackAt_ = -1;  // the waypoint of the last automatic put-back
     float sincePassed_ = 0.f;          // seconds since it last passed a waypoint
+    float sinceReset_ = kNoMarksAfterReset;  // seconds since it was last put back on the road
 };
 
 }  // namespace dl

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/SkidMarkLayer.h"
 #include "platform/vehicles/VehicleController.h"
@@ -22,7 +23,6 @@ constexpr float kHalfBase = 0.7f;
 constexpr float kSkidThreshold = 0.35f;  // slip at which a wheel marks the road
 constexpr float kSideSlipFree = 2.5f;    // m/s of sideways sliding that leaves no mark
 constexpr float kSideSlipRange = 3.f;
-constexpr float kSlideSpeed = 4.f;       // m/s: slower than this, nothing slides enough to mark
 constexpr float kMarkLift = 0.02f;
 constexpr float kMarksWhileGoingFor = 5.f;  // seconds after the last waypoint passed: sliding on the spot leaves none
 
@@ -55,6 +55,7 @@ int VehicleController::wheelsOnGround() const {
 
 void VehicleController::moveWheels(float dt) {
     const bool handbrake = controls().handbrake > 0.f;
+    const bool marking = marksAllowed();
     for (std::size_t w = 0; w < wheels.size(); ++w) {
         const WheelContact& c = vehicle_->contact(w);
         const bool locked = handbrake && w >= RearLeft;
@@ -64,15 +65,26 @@ void VehicleController::moveWheels(float dt) {
             wheel->transform().setLocalPosition(places_[w] + kUp * (suspensionRest - c.suspensionLength));
             wheel->transform().setLocalRotation(glm::angleAxis(turn, kUp) * glm::angleAxis(spin_[w], kRight));
         }
-        layMarks(static_cast<int>(w), c);
+        if (marking) layMarks(static_cast<int>(w), c);
+        else lastMark_[w] = -1;  // a strip ends where marking stops
     }
+}
+
+// Not in the seconds after a put-back, nor while the body scrapes a wall
+// (the last physics step's contacts).
+bool VehicleController::marksAllowed() const {
+    if (sinceReset_ < kNoMarksAfterReset) return false;
+    return !rigidbody_ || !touchesLayers(engine(), *rigidbody_, layerBit(layers::Wall));
 }
 
 // How much a wheel slides: the tyre past its grip or the bike sliding
 // sideways in a hard turn at speed, or the locked rear under the handbrake,
-// while the vehicle is on its way round the route.
+// while the vehicle is on its way round the route. Only a wheel on the road
+// going over it at kMarkSpeed or more slides: a wheel up on a wall or a crawl
+// leaves nothing.
 float VehicleController::slipOf(int wheel, const WheelContact& c) const {
-    if (!c.onGround || std::abs(speed()) < kSlideSpeed) return 0.f;
+    if (!c.onGround || !(c.groundLayers & layerBit(layers::Road))) return 0.f;
+    if (std::hypot(c.forwardSpeed, c.sideSpeed) < kMarkSpeed) return 0.f;
     // Marks belong to a race: spinning round on the spot, going nowhere,
     // leaves none (on a route; without one every slide marks).
     if (waypoints && !waypoints->waypoints.empty() && sincePassed_ > kMarksWhileGoingFor) return 0.f;
