@@ -11,6 +11,7 @@
 #include "race/LevelCatalogue.h"
 #include "race/RaceSlots.h"
 #include "race/RunArchive.h"
+#include "scenes/RaceHud.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
@@ -162,6 +163,8 @@ int verifyRunFile(const std::string& file, std::ostream& out, std::ostream& err)
 // --- the window's pace ---
 
 void ReplayPace::run(Engine& engine, float realStep) {
+    // Written before the frames run: paused, none does.
+    if (Scene* s = engine.scene()) showReplaySpeed(*s, speed_, paused_);
     if (paused_) return;
     owed_ += static_cast<double>(realStep) * speed_;
     while (next_ < run_->frames.size() && inRace(engine) && owed_ >= run_->frames[next_]) {

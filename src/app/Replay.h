@@ -40,14 +40,18 @@ RunResult rerun(const RunRecording& run);
 int verifyRunFile(const std::string& file, std::ostream& out, std::ostream& err);
 
 // The window's pace for a replay: each display frame runs the recorded
-// frames its real time covers, at 1x, 2x or 4x; none while paused.
+// frames its real time covers, at 1x, 2x or 4x; none while paused. The
+// replay's label says the speed it plays at.
 class ReplayPace {
 public:
     static constexpr int kPauseKey = 'p';
     static constexpr int kSpeedKey = 'f';  // 1x, 2x, 4x, 1x, ...
     static constexpr int kEndKey = 27;     // Escape
 
-    explicit ReplayPace(std::shared_ptr<const RunRecording> run) : run_(std::move(run)) {}
+    static bool validSpeed(int speed) { return speed == 1 || speed == 2 || speed == 4; }
+    // `speed`: one of 1, 2 and 4 (validSpeed), the speed to start at.
+    explicit ReplayPace(std::shared_ptr<const RunRecording> run, int speed = 1)
+        : run_(std::move(run)), speed_(validSpeed(speed) ? speed : 1) {}
     void run(Engine& engine, float realStep);
     // Every key reaches the replay, none the race: true when it did something.
     bool key(Engine& engine, int code, bool down);

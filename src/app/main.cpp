@@ -157,18 +157,18 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
 // `dustline replay`: the kept run of a level, or a recording's file, raced
 // again in the window; `--export N FILE` writes the kept run of level N out.
 int runReplay(const std::filesystem::path& dataDir, int level, const std::vector<std::string>& exportTo,
-              const std::string& file, dl::fe::FrontEndOptions fe) {
+              const std::string& file, int speed, dl::fe::FrontEndOptions fe) {
     if (!exportTo.empty()) return dl::exportKeptRun(dataDir, exportTo[0], exportTo[1], std::cout, std::cerr);
     auto run = dl::runToReplay(dataDir, level, file, std::cerr);
     if (!run) return 2;
 #if DUSTLINE_FRONTEND
-    auto pace = std::make_shared<dl::ReplayPace>(run);
+    auto pace = std::make_shared<dl::ReplayPace>(run, speed);
     fe.runFrames = [pace](dl::Engine& e, float real) { pace->run(e, real); };
     fe.takeKey = [pace](dl::Engine& e, int code, bool down) { pace->key(e, code, down); };
     std::printf("replay of level %d: P pauses, F runs 1x, 2x or 4x, Escape ends\n", run->level);
     return dl::fe::runWindow([run]() { return dl::startReplay(run); }, fe);
 #else
-    (void)fe;
+    (void)fe, (void)speed;
     std::fprintf(stderr, "dustline: this build has no window (built with DUSTLINE_FRONTEND=OFF); use verify\n");
     return 2;
 #endif
@@ -238,6 +238,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> exportTo;
     replay->add_option("--export", exportTo, "N FILE: write the kept run of level N to FILE")->expected(2);
     replay->add_option("FILE", runFile, "a recording to play");
+    int replaySpeed = 1;
+    replay->add_option("--speed", replaySpeed, "start at this speed: 1, 2 or 4 (F changes it)")
+        ->check(CLI::IsMember({1, 2, 4}));
+    // The window's pictures, as for the game.
+    replay->add_option("--screenshot", fe.screenshot, "write a PNG of the window to this file and exit");
+    replay->add_option("--after", fe.after, "with --screenshot: seconds of the replay's display before it is taken")
+        ->check(CLI::Range(0.0, 3600.0));
+    replay->add_option("--size", size, "window size in pixels, W (16:9) or WxH");
     CLI11_PARSE(app, argc, argv);
     if (*verify) return dl::verifyRunFile(runFile, std::cout, std::cerr);
 
@@ -251,7 +259,14 @@ int main(int argc, char** argv) {
 
     if (!dataDir.empty()) options.dataDir = dataDir;
     if (*drive) return runDriver(options);
-    if (*replay) return runReplay(dl::resolveDataDir(dl::kAppName, options.dataDir), replayLevel, exportTo, runFile, fe);
+    if (!size.empty() && !parseSize(size, fe)) {
+        std::fprintf(stderr, "dustline: --size takes W or WxH, 320 to 7680 by 180 to 4320 pixels, not \"%s\"\n",
+                     size.c_str());
+        return 2;
+    }
+    if (*replay)
+        return runReplay(dl::resolveDataDir(dl::kAppName, options.dataDir), replayLevel, exportTo, runFile,
+                         replaySpeed, fe);
     if (*events) return dl::printEvents(dl::resolveDataDir(dl::kAppName, options.dataDir), std::cout, std::cerr);
     if (*records) return dl::printRecords(dl::resolveDataDir(dl::kAppName, options.dataDir), std::cout, std::cerr);
     options.echoLog = true;
@@ -261,10 +276,5 @@ int main(int argc, char** argv) {
     }
     if (headless && rounds > 0) return runRounds(options, rounds);
     if (headless) return runHeadless(options, level);
-    if (!size.empty() && !parseSize(size, fe)) {
-        std::fprintf(stderr, "dustline: --size takes W or WxH, 320 to 7680 by 180 to 4320 pixels, not \"%s\"\n",
-                     size.c_str());
-        return 2;
-    }
     return runWindow(options, level, quality, scene, fe);
 }

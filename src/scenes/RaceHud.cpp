@@ -5,6 +5,7 @@
 #include "race/Pause.h"
 #include "race/LevelCatalogue.h"
 #include "race/RaceGauges.h"
+#include "race/RunArchive.h"
 #include "race/RiderGaps.h"
 #include "race/StartLights.h"
 #include "race/TrackMap.h"
@@ -50,6 +51,12 @@ constexpr UiRect kMinimap{1096, 204, 160, 160};
 // Under the rival rows, above the steering (from y 430).
 constexpr UiRect kBoard{16, 262, 330, 104};
 constexpr Vec4 kBoardBacking{0.05f, 0.06f, 0.09f, 0.6f};
+// A replay's label stands where the race's buttons would, above the map
+// and as wide as its plate.
+constexpr UiRect kReplayPlate{1008, 20, 260, 68};
+constexpr UiRect kReplayLabel{1016, 26, 244, 56};
+// The race's own buttons: in a replay no tap reaches the race, so they go.
+constexpr const char* kRaceButtons[] = {"PauseBtn", "ControlGameply", "MirrorCamera", "ResetBtn"};
 
 // A dot of a racer's colour in a light ring, left of its row's label, as
 // the racer's dot on the track map.
@@ -193,6 +200,21 @@ GameObject* banner(Scene& s, const char* name, GameObject* parent, const char* t
     return strip;
 }
 
+// Made in every race, so that a replay's scene holds the same objects as
+// the race it re-runs; shown, with the buttons hidden, in a replay alone.
+void buildReplayBadge(Scene& s, RaceHud& hud) {
+    const auto* archive = s.engine().service<RunArchive>();
+    const bool replay = archive && archive->replay;
+    GameObject* plate = kit::panel(s, "ReplayBadge", hud.root, kReplayPlate, kPlate, replay);
+    kit::anchor(plate, Anchor::End, Anchor::Start);
+    Text* label = kit::text(s, "ReplayLabel", plate, kReplayLabel, replayLabel(1, false), 36);
+    label->color = kGold;
+    kit::anchor(&label->gameObject(), Anchor::End, Anchor::Start);
+    if (!replay) return;
+    for (const char* name : kRaceButtons)
+        if (GameObject* o = s.findByName(name)) o->setActive(false);
+}
+
 }  // namespace
 
 RaceHud buildRaceHud(Scene& s, Pause& p) {
@@ -237,10 +259,21 @@ void finishRaceHud(Scene& s, Pause& p, RaceHud& hud) {
         hud.resetButton->onClick.target = p.mobileButtons;
         if (!p.mobileButtons) hud.resetButton->gameObject().setActive(false);
     }
+    buildReplayBadge(s, hud);
     p.LoadingPanl = kit::canvas(s, "LoadingPanl", kLoadingOrder, false);
     GameObject* overlay = &p.LoadingPanl->gameObject();
     kit::panel(s, "LoadingBackground", overlay, {0, 0, 1280, 720}, {0.02f, 0.02f, 0.03f, 1.f});
     kit::text(s, "LoadingLabel", overlay, {440, 320, 400, 80}, "Loading...", 40);
+}
+
+std::string replayLabel(int speed, bool paused) {
+    // "II" as on the race's own pause button.
+    return paused ? "REPLAY II" : "REPLAY \u00d7" + std::to_string(speed);
+}
+
+void showReplaySpeed(Scene& s, int speed, bool paused) {
+    GameObject* o = s.findByName("ReplayLabel");
+    if (auto* label = o ? o->getComponent<Text>() : nullptr) label->text = replayLabel(speed, paused);
 }
 
 void CoinCounter::update() {

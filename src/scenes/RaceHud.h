@@ -5,6 +5,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/Widgets.h"
@@ -45,8 +46,14 @@ RaceHud buildRaceHud(Scene& s, Pause& p);
 // its colour (the player's bikes by garage index, then the rivals).
 void followRacers(Scene& s, RaceHud& hud, const RaceVehicles& v, GameObject* bike,
                   std::span<const Vec4, 5> bikeColours, std::span<const Vec4, 4> rivalColours);
-// The loading overlay, made last so that it lies above everything.
+// The replay's label, and the loading overlay, made last so that it lies
+// above everything.
 void finishRaceHud(Scene& s, Pause& p, RaceHud& hud);
+
+// What the replay's label says: "REPLAY ×2", or "REPLAY II" while paused.
+std::string replayLabel(int speed, bool paused);
+// Writes the speed a replay plays at on its label (shown in replays alone).
+void showReplaySpeed(Scene& s, int speed, bool paused);
 
 // Keeps the coin label in step with the stored balance.
 class CoinCounter : public Component {

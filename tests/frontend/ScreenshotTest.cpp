@@ -16,6 +16,7 @@
 #include "frontend/Pictures.h"
 #include "frontend/Png.h"
 #include "frontend/Scratch.h"
+#include "race/RunRecording.h"
 
 namespace dl::fe {
 namespace {
@@ -129,6 +130,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"garageEs", "--gl es --after 3.5 " DL_FIRST_START "--click NextQuadBtn"}),
     ::testing::PrintToStringParamName());
 #undef DL_FIRST_START
+
+// Pixels of the HUD's gold (the replay's label) in the top right corner,
+// where a live race has its orange buttons.
+std::size_t goldInTopRight(const RgbaImage& img) {
+    std::size_t n = 0;
+    for (int y = 0; y < img.height / 8; ++y)
+        for (int x = img.width * 3 / 4; x < img.width; ++x) {
+            const auto* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) +
+                                         static_cast<std::size_t>(x)) * 4];
+            n += p[0] > 200 && p[1] > 170 && p[2] < 90 ? 1 : 0;
+        }
+    return n;
+}
+
+// `dustline replay FILE --screenshot` as for the game: a night level's
+// recording (nobody drives it), in a wide window.
+TEST(ScreenshotReplay, AReplayIsPicturedWithItsLabelWhereTheButtonsWere) {
+    RunRecording run;
+    run.level = 4;
+    run.seed = 2;
+    run.frames.assign(10 * 60, 1.f / 60.f);
+    const fs::path file = scratch("replay.dlrun"), png = scratch("replay.png");
+    std::string why;
+    ASSERT_TRUE(writeRunFile(file, run, why)) << why;
+    fs::remove(png);
+    const std::string cmd = std::string(DUSTLINE_EXE) + " replay " + file.string() + " --speed 2 --screenshot " +
+                            png.string() + " --after 3 --size 2400x1080 > " + scratch("replay.log").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    RgbaImage img;
+    ASSERT_TRUE(readPng(png.string(), img, why)) << why;
+    EXPECT_EQ(img.width, 2400);
+    EXPECT_EQ(img.height, 1080);
+    EXPECT_GT(colours(img), 40u) << "the replay looks blank";
+    const Shot live = take("live-night", "--size 2400x1080 --scene Race --level 4 --after 3");
+    ASSERT_TRUE(live.error.empty()) << live.error;
+    EXPECT_GT(goldInTopRight(img), 20 * goldInTopRight(live.image) + 500) << "no REPLAY label in the corner";
+}
 
 TEST(ScreenshotDayNight, ANightRaceIsDarkerThanADayRace) {
     const Shot day = take("day", "--scene Race --level 1 --click InstructionOkBtn --after 4");
