@@ -384,10 +384,7 @@ PadInput DriveControls::pad() const {
 // The keys that drive (arrows, WASD, handbrake, nitro), or any input from
 // a game controller.
 bool DriveControls::keysOrPadDrive(const Engine& e) const {
-    static constexpr int kDrivingKeys[] = {key::UpArrow, key::DownArrow, key::LeftArrow, key::RightArrow,
-                                           'w', 'a', 's', 'd', key::Space, key::LeftShift, key::RightShift};
-    if (std::any_of(std::begin(kDrivingKeys), std::end(kDrivingKeys), [&](int k) { return e.keyHeld(k); }))
-        return true;
+    if (MobileControls::drivingKeyHeld(e)) return true;
     const PadInput p = pad();
     return p.steer != 0.f || p.throttle > 0.f || p.brake > 0.f || p.nitro || p.handbrake;
 }

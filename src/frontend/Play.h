@@ -13,8 +13,6 @@
 //   type TEXT              text typed into the focused field
 //   key KEY                a key pressed and released
 //   hold KEY SECONDS       a key held down for that long
-// KEY may be several keys joined by "+" ("hold up+right 1.5"): pressed
-// together in that order, let go together.
 //   wait SECONDS           nothing for a while
 //   until SCENE [SECONDS]  waits until SCENE is loaded (30 s by default)
 //   shown NAME [SECONDS]   waits until the object NAME is active (10 s by default)
@@ -23,7 +21,9 @@
 //   blur                   the window loses the focus (the player looks away)
 //   shot FILE              a PNG of the next frame drawn
 // Keys: up, down, left, right, w, a, s, d, r (the race's reset), space,
-// shift, escape, return, back (a phone's back key).
+// shift, escape, return, back (a phone's back key). KEY may be several
+// keys joined by "+" ("hold up+right 1.5"): pressed together in that
+// order, let go together.
 // A wait that runs out fails the run, naming the line and what was missing.
 
 #include <SDL.h>

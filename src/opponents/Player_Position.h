@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "opponents/Ostrel_AI.h"
+#include "race/RaceSlots.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Widgets.h"
 
@@ -22,7 +23,7 @@ public:
     std::string_view typeName() const override { return "Player_Position"; }
 
     // The five ranked vehicles, the player first, as the finish line's slots.
-    static constexpr std::size_t kSlots = 5;
+    static constexpr std::size_t kSlots = kRaceSlots.size();
 
     Ostrel_AI* player1 = nullptr;  // the player's tracker
     Ostrel_AI* car1 = nullptr;     // opponents' trackers, slots 1 to 4

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/engine/Component.h"
+#include "race/RaceSlots.h"
 
 namespace dl {
 
@@ -29,7 +30,7 @@ public:
     std::int32_t placeOf(std::size_t slot) const { return slot < places_.size() ? places_[slot] : 0; }
 
 private:
-    std::array<std::int32_t, 5> places_{};
+    std::array<std::int32_t, kRaceSlots.size()> places_{};
 };
 
 }  // namespace dl

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Widgets.h"
+#include "race/RaceSlots.h"
 
 namespace dl {
 
@@ -41,7 +42,7 @@ private:
     void record();
     std::string neighbour(int step) const;
     static void show(Text* label, const std::string& text);
-    std::array<std::vector<float>, 5> reached_;
+    std::array<std::vector<float>, kRaceSlots.size()> reached_;  // by the ranking's slots
 };
 
 }  // namespace dl

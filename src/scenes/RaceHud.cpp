@@ -50,7 +50,6 @@ constexpr UiRect kProgressBar{500, 120, 280, 10};
 constexpr UiRect kMinimap{1096, 204, 160, 160};
 // Under the rival rows, above the steering (from y 430).
 constexpr UiRect kBoard{16, 262, 330, 104};
-constexpr Vec4 kBoardBacking{0.05f, 0.06f, 0.09f, 0.6f};
 // A replay's label stands where the race's buttons would, above the map
 // and as wide as its plate.
 constexpr UiRect kReplayPlate{1008, 20, 260, 68};
@@ -63,6 +62,11 @@ constexpr const char* kRaceButtons[] = {"PauseBtn", "ControlGameply", "MirrorCam
 Image* swatch(Scene& s, const std::string& name, GameObject* parent, float y) {
     GameObject* ring = kit::panel(s, name, parent, {28, y, 16, 16}, {0.95f, 0.95f, 0.95f, 0.9f});
     return kit::panel(s, name + "Dot", ring, {30, y + 2.f, 12, 12}, kGold)->getComponent<Image>();
+}
+
+// An elimination has no finish: the one leading at time's up wins.
+bool elimination(const Scene& s) {
+    return levelMode(s.engine().prefs().getInt(keys::LevelNumber)) == RaceMode::Elimination;
 }
 
 void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
@@ -130,9 +134,7 @@ void buildGauges(Scene& s, RaceHud& hud) {
 
 // What wins an Elimination, and the gaps to the riders either side.
 void buildEliminationBoard(Scene& s, RaceHud& hud) {
-    const auto mode = levelMode(s.engine().prefs().getInt(keys::LevelNumber));
-    GameObject* board = kit::panel(s, "EliminationBoard", hud.root, kBoard, kBoardBacking,
-                                   mode == RaceMode::Elimination);
+    GameObject* board = kit::panel(s, "EliminationBoard", hud.root, kBoard, kPlate, elimination(s));
     const float x = kBoard.x + 12.f, y = kBoard.y;
     kit::text(s, "EliminationGoal", board, {x, y + 6.f, kBoard.w - 24.f, 30}, "Lead when the clock runs out", 20)
         ->color = kGold;
@@ -181,11 +183,9 @@ void buildStartPanels(Scene& s, Pause& p, RaceHud& hud) {
     p.TransparentPanel = kit::panel(s, "TransparentPanel", hud.root, {0, 0, 1280, 720}, {0.f, 0.f, 0.f, 0.4f}, false);
     // Between the steering on the left and the pedals on the right.
     p.InstructionPanel = kit::panel(s, "InstructionPanel", hud.root, {370, 110, 540, 420}, kPanel, false);
-    // An elimination has no finish: the one leading at time's up wins.
-    const bool elimination = levelMode(s.engine().prefs().getInt(keys::LevelNumber)) == RaceMode::Elimination;
     kit::text(s, "InstructionText", p.InstructionPanel, {390, 130, 500, 290},
               std::string("Arrows or WASD to drive\nSpace to drift, Shift for nitro\nR to get back on the road\n\n") +
-                  (elimination ? "Lead when the clock runs out!" : "Beat the others to the finish!"),
+                  (elimination(s) ? "Lead when the clock runs out!" : "Beat the others to the finish!"),
               28);
     Button* ok = kit::button(s, "InstructionOkBtn", p.InstructionPanel, {490, 440, 300, 70}, "OK", nullptr, "");
     ok->setActiveOnClick = {{p.InstructionPanel, false}, {p.TransparentPanel, false}};

@@ -42,6 +42,13 @@ VehicleController* MobileControls::playerVehicle() const {
     return found_;
 }
 
+bool MobileControls::drivingKeyHeld(const Engine& e) {
+    static constexpr int kDrivingKeys[] = {key::UpArrow,   key::DownArrow, key::LeftArrow, key::RightArrow,
+                                           'w',            'a',            's',            'd',
+                                           key::Space,     key::LeftShift, key::RightShift};
+    return std::any_of(std::begin(kDrivingKeys), std::end(kDrivingKeys), [&](int k) { return e.keyHeld(k); });
+}
+
 void MobileControls::update() {
     VehicleController* vc = playerVehicle();
     if (!vc) return;

@@ -49,6 +49,8 @@ public:
     void ResetVehicle();
 
     void update() override;
+    // Whether a key that drives the vehicle (arrows, WASD, Space, Shift) is held.
+    static bool drivingKeyHeld(const Engine& engine);
 
     Operations operations() const override;
     void fields(Fields& f) override { f("controllerType", controllerType); }
