@@ -150,25 +150,15 @@ void WorldRenderer::drawLampGlows(const Scene& scene, const Camera& cam) {
 }
 
 void WorldRenderer::drawSky(const Engine& engine, const glm::mat4& view, const glm::mat4& proj, const Lighting& l) {
-    const bool night = l.night;
     glm::mat4 rotationOnly = view;
     rotationOnly[3] = glm::vec4(0, 0, 0, 1);
-    const Vec3 zenith = zenithOf(engine.sky(), night);
-    const Vec3 sun = night ? kMoon : kSunDay;
-    // Drawn after the opaque world at the far plane's depth: only the pixels
-    // nothing covers pass the depth test and are shaded.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    const SkyProgram& p = sky_.of(night);
-    glUseProgram(p.program);
-    glUniformMatrix4fv(p.viewProjRot, 1, GL_FALSE, glm::value_ptr(proj * rotationOnly));
-    glUniform3fv(p.zenith, 1, glm::value_ptr(zenith));
-    glUniform3fv(p.horizon, 1, glm::value_ptr(l.fogColor));
-    glUniform3fv(p.sunDir, 1, glm::value_ptr(sun));
-    glBindVertexArray(sky_.vao);
-    glDrawArrays(GL_TRIANGLES, 0, sky_.count);
-    glDepthMask(GL_TRUE);
+    SkyLook look;
+    look.viewProjRot = proj * rotationOnly;
+    look.night = l.night;
+    look.zenith = zenithOf(engine.sky(), l.night);
+    look.horizon = l.fogColor;
+    look.sun = l.night ? kMoon : kSunDay;
+    sky_.draw(look);
 }
 
 }  // namespace dl::fe

@@ -15,6 +15,7 @@
 #include "frontend/GpuMesh.h"
 #include "frontend/Occlusion.h"
 #include "frontend/RenderTarget.h"
+#include "frontend/Sky.h"
 #include "frontend/Textures.h"
 #include "frontend/Window.h"
 #include "frontend/WorldShader.h"

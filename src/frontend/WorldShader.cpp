@@ -153,57 +153,6 @@ void main() {
 }
 )";
 
-// A dome of view directions around the camera, from the zenith down to
-// kSkyLowest below the horizon, drawn at the far plane's depth. A pixel's
-// interpolated point on a flat face of the dome lies on its own view ray,
-// so normalising it gives that ray exactly. Below the dome the sky is one
-// colour (see skyBelowDome), which the frame's clear paints for free.
-const char* kSkyVs = R"(
-in vec3 aPos;
-uniform mat4 uViewProjRot;
-out vec3 vRay;
-void main() {
-    vRay = aPos;
-    vec4 p = uViewProjRot * vec4(aPos, 1.0);
-    gl_Position = vec4(p.xy, p.w * 0.999999, p.w);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec3 vRay;
-uniform vec3 uZenith; uniform vec3 uHorizon; uniform vec3 uSunDir;
-out vec4 fragColor;
-void main() {
-    vec3 d = normalize(vRay);
-    vec3 col = mix(uHorizon, uZenith, sqrt(clamp(d.y, 0.0, 1.0)));
-    col = d.y < 0.0 ? mix(uHorizon, uHorizon * SKY_BELOW, clamp(-d.y / SKY_LOWEST, 0.0, 1.0)) : col;
-    float s = max(dot(d, uSunDir), 0.0);
-    float s2 = s * s; float s4 = s2 * s2; float s8 = s4 * s4;
-#ifdef NIGHT
-    float s32 = s8 * s8 * s8 * s8;
-    float s1024 = s32 * s32;
-    s1024 *= s1024;
-    // Stars: a cell of a fine grid on the view sphere lights when its
-    // hash is high, brightest in its middle.
-    vec3 q = d * 220.0;
-    vec3 cell = floor(q);
-    vec3 h3 = fract(cell * vec3(0.1031, 0.1030, 0.0973));
-    h3 += dot(h3, h3.yzx + 33.33);
-    float h = fract((h3.x + h3.y) * h3.z);
-    vec3 f = fract(q) - 0.5;
-    float star = step(0.992, h) * clamp(1.0 - dot(f, f) * 6.0, 0.0, 1.0);
-    col += vec3(0.9, 0.92, 1.0) * star * (0.5 + 0.5 * fract(h * 97.0)) * clamp(d.y * 6.7, 0.0, 1.0);
-    col += vec3(0.9, 0.92, 0.85) * smoothstep(0.9993, 0.9996, s) + vec3(0.12, 0.14, 0.22) * s32 * s8;
-#else
-    float s512 = s8 * s8;
-    s512 *= s512 * s8;
-    s512 *= s512;
-    col += vec3(1.0, 0.9, 0.6) * (s512 * s512 * 2.0 + s8 * s4 * 0.25);
-#endif
-    fragColor = vec4(col, 1.0);
-}
-)";
-
 GLint at(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 }  // namespace
@@ -299,64 +248,6 @@ const WorldProgram* WorldShader::use(unsigned features) {
         }
     }
     return &p;
-}
-
-void SkyShader::drop(GlDrop how) {
-    if (how == GlDrop::Delete) {
-        for (const SkyProgram* p : {&day_, &night_})
-            if (p->program) glDeleteProgram(p->program);
-        if (vao) glDeleteVertexArrays(1, &vao);
-        if (vbo) glDeleteBuffers(1, &vbo);
-    }
-    *this = SkyShader{};
-}
-
-bool SkyShader::build(std::string& error) {
-    for (const bool night : {false, true}) {
-        const std::string fs = std::string(night ? "#define NIGHT\n" : "") + "#define SKY_BELOW " +
-                               std::to_string(kSkyBelow) + "\n#define SKY_LOWEST " + std::to_string(kSkyLowest) +
-                               "\n" + kSkyFs;
-        SkyProgram& p = night ? night_ : day_;
-        p.program = buildProgram(kSkyVs, fs.c_str(), error);
-        if (!p.program) return false;
-        p.viewProjRot = at(p.program, "uViewProjRot");
-        p.zenith = at(p.program, "uZenith");
-        p.horizon = at(p.program, "uHorizon");
-        p.sunDir = at(p.program, "uSunDir");
-    }
-    buildDome();
-    return true;
-}
-
-// Rings of directions from kSkyLowest below the horizon up, closed by a fan
-// at the zenith. The rings are closer together near the horizon, where the
-// sky's colour changes fastest; each chord between two points of the lowest
-// ring dips below it, so no direction above it is left uncovered.
-void SkyShader::buildDome() {
-    constexpr int kAround = 24;
-    const float rings[] = {-kSkyLowest, -0.12f, -0.04f, 0.f, 0.04f, 0.1f, 0.2f, 0.35f, 0.55f, 0.78f, 0.93f};
-    auto dir = [&](float y, int i) {
-        const float a = 6.2831853f * static_cast<float>(i % kAround) / kAround;
-        const float r = std::sqrt(1.f - y * y);
-        return Vec3{r * std::cos(a), y, r * std::sin(a)};
-    };
-    std::vector<Vec3> v;
-    const int n = static_cast<int>(std::size(rings));
-    for (int k = 0; k + 1 < n; ++k)
-        for (int i = 0; i < kAround; ++i) {
-            const Vec3 a = dir(rings[k], i), b = dir(rings[k], i + 1), c = dir(rings[k + 1], i), d = dir(rings[k + 1], i + 1);
-            v.insert(v.end(), {a, b, d, a, d, c});
-        }
-    for (int i = 0; i < kAround; ++i) v.insert(v.end(), {dir(rings[n - 1], i), dir(rings[n - 1], i + 1), kUp});
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vec3)), v.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-    glBindVertexArray(0);
-    count = static_cast<GLsizei>(v.size());
 }
 
 }  // namespace dl::fe

@@ -1,7 +1,6 @@
 #pragma once
-// The shaders of the 3D view: one for everything in the world (lit,
-// textured, fogged), in variants by the features a draw needs, and one for
-// the sky behind it.
+// The shader of everything in the 3D world (lit, textured, fogged), in
+// variants by the features a draw needs; the sky behind it is Sky.h's.
 
 #include <array>
 #include <cstdint>
@@ -74,30 +73,6 @@ private:
     glm::mat4 viewProj_{1.f};
     std::uint64_t frame_ = 1;
     GLuint current_ = 0;
-};
-
-// How far below the horizon the sky's colour keeps changing (the y of the
-// lowest view direction the sky's dome reaches), and the share of the
-// horizon's colour it has darkened to there and everywhere below.
-inline constexpr float kSkyLowest = 0.25f;
-inline constexpr float kSkyBelow = 0.75f;
-inline Vec3 skyBelowDome(Vec3 horizon) { return horizon * kSkyBelow; }
-
-struct SkyProgram {
-    GLuint program = 0;
-    GLint viewProjRot = -1, zenith = -1, horizon = -1, sunDir = -1;
-};
-
-struct SkyShader {
-    GLuint vao = 0, vbo = 0;
-    GLsizei count = 0;
-    bool build(std::string& error);
-    void drop(GlDrop how);
-    const SkyProgram& of(bool night) const { return night ? night_ : day_; }
-
-private:
-    void buildDome();
-    SkyProgram day_, night_;
 };
 
 }  // namespace dl::fe
