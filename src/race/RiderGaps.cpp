@@ -12,6 +12,8 @@ namespace dl {
 namespace {
 // A count set far beyond any lap (by a tool, say) is stamped no further.
 constexpr std::int32_t kMostCounted = 1 << 14;
+// Riders closer than this, shown to a tenth of a second, are level.
+constexpr float kLevelGap = 0.05f;
 }  // namespace
 
 void RiderGaps::lateUpdate() {
@@ -52,6 +54,8 @@ std::string RiderGaps::neighbour(int step) const {
     const auto& me = reached_[0];
     const auto& them = reached_[rival];
     const float seconds = step < 0 ? gap(them, me, clock) : gap(me, them, clock);
+    // Level on the grid, or side by side: a gap of "0.0 s" says nothing.
+    if (seconds < kLevelGap) return fmt::format("Rival {} alongside", rival);
     return fmt::format("Rival {} by {:.1f} s", rival, seconds);
 }
 

@@ -62,7 +62,7 @@ TEST_F(EliminationBoardTest, NamesTheRidersEitherSideOfThePlayerWithTheirGaps) {
     race(7);
     bench.frames(1);  // everyone on the grid at 0 waypoints; the player starts last
     EXPECT_EQ(text("EliminationGoal"), "Lead when the clock runs out");
-    EXPECT_EQ(text("AheadTxt"), "Rival 4 by 0.0 s");
+    EXPECT_EQ(text("AheadTxt"), "Rival 4 alongside") << "level on the grid: no gap of 0.0 s";
     EXPECT_EQ(text("BehindTxt"), "Nobody");
     // Held at the start, the trackers keep the counts set here.
     waypoints("AI1", 2);
