@@ -14,6 +14,7 @@
 #include "race/LevelCatalogue.h"
 #include "race/Player.h"
 #include "race/RaceGuard.h"
+#include "race/RaceSlots.h"
 
 namespace dl {
 
@@ -166,12 +167,16 @@ void Pause::UpdateLevelTimer(float t) {
 // --- settling ---
 
 // A count-down race is won by whoever leads when the clock runs out, not
-// by the place a checkpoint wrote earlier: the live place is stored first.
+// by the place a checkpoint wrote earlier: the live places are stored
+// first, every racer's, so that the results list each place once.
 void Pause::settleByTheClock() {
     if (timeroff)
         if (auto* ranking = scene().findObjectOfType<Player_Position>()) {
             ranking->rank();
-            prefs().setInt(keys::PlayerPosition, ranking->playerpositionnumber);
+            const auto& order = ranking->order();
+            for (std::size_t place = 0; place < order.size(); ++place)
+                if (ranking->racing(order[place]))
+                    prefs().setInt(kRaceSlots[order[place]].placeKey, static_cast<std::int32_t>(place + 1));
         }
     const bool won = timeroff && prefs().getInt(keys::PlayerPosition) == 1;
     invoke(won ? "Win" : "Lose", 2.f);

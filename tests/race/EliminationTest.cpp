@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "Fixture.h"
 #include "data/Keys.h"
@@ -14,6 +15,7 @@
 #include "race/Checkpoint_Ostrel.h"
 #include "race/Pause.h"
 #include "race/Player.h"
+#include "race/RaceSlots.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
@@ -67,6 +69,10 @@ TEST_F(EliminationTest, LeadingAtTheCheckpointThenStandingStillLoses) {
     EXPECT_EQ(tracker(0).totalWaypointPassed, parkedAt) << "the player stood still";
     EXPECT_GT(bench.prefs().getInt(keys::PlayerPosition), 1);
     EXPECT_EQ(bench.prefs().getInt(keys::PlayerPosition), scene().findObjectOfType<Player_Position>()->playerpositionnumber);
+    std::vector<int> stored;
+    for (const RaceSlot& slot : kRaceSlots) stored.push_back(bench.prefs().getInt(slot.placeKey));
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<int>{1, 2, 3, 4, 5})) << "the checkpoint's places are replaced by the live ones, each once";
     bench.seconds(2.1, 0.05f);
     EXPECT_EQ(Player::winlose, 0);
     EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), kElimination);
