@@ -43,11 +43,11 @@ inline constexpr float kVergeEase = 3.f;          // m/s below that top speed wh
 // A wheel off the road going over the ground faster than kDustSpeed throws
 // a puff every kDustEvery metres.
 inline constexpr float kDustSpeed = 3.f;          // m/s
-inline constexpr float kDustEvery = 0.9f;         // metres
+inline constexpr float kDustEvery = 0.5f;         // metres
 inline constexpr float kDustLife = 1.1f;          // seconds
 inline constexpr float kDustRise = 0.9f;          // m/s up
 inline constexpr float kDustTrail = 0.25f;        // share of the bike's speed a puff takes
-inline constexpr float kDustSizeBorn = 0.5f;      // metres across
-inline constexpr float kDustSizeGone = 2.2f;
+inline constexpr float kDustSizeBorn = 0.7f;      // metres across
+inline constexpr float kDustSizeGone = 2.6f;
 
 }  // namespace dl::surfaces
