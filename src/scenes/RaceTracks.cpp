@@ -21,6 +21,9 @@ namespace {
 constexpr float kWaypointSpacing = 20.f;
 constexpr float kWallBeyondRoad = 1.5f;  // metres from the road's edge to the walls
 constexpr float kVergeBeyondWall = 1.f;  // metres of ground outside the walls
+// The barriers are smooth: a bike scraping one slides along it (Bullet
+// multiplies the two frictions of a contact).
+constexpr float kWallFriction = 0.05f;
 // Grid slots behind one another from the finish line: opponents 1 to 4, then the player.
 constexpr float kGridRows[5] = {34.f, 28.f, 22.f, 16.f, 10.f};
 constexpr float kGridSide[5] = {-3.f, 3.f, -3.f, 3.f, 0.f};
@@ -199,8 +202,11 @@ void buildTrackGround(Scene& s, GameObject* track, const std::vector<Vec3>& line
     meshObject(s, "Road", track, track::roadMesh(line, track::kRoadWidth), road, layers::Road, true);
     meshObject(s, "Kerbs", track, track::kerbMesh(line, track::kRoadWidth), kerb, layers::Road, false);
     const float wallAt = track::kRoadWidth * 0.5f + kWallBeyondRoad;
-    meshObject(s, "WallLeft", track, track::wallMesh(line, -wallAt, track::kWallHeight), wall, layers::Wall, true);
-    meshObject(s, "WallRight", track, track::wallMesh(line, wallAt, track::kWallHeight), wall, layers::Wall, true);
+    for (const float side : {-wallAt, wallAt}) {
+        GameObject* o = meshObject(s, side < 0.f ? "WallLeft" : "WallRight", track,
+                                   track::wallMesh(line, side, track::kWallHeight), wall, layers::Wall, true);
+        o->getComponent<Collider>()->friction = kWallFriction;
+    }
     // Ground under the kerbs and out past the walls, flush with the road: a
     // wheel over the road's edge stands on it rather than dropping into a gap.
     GameObject* verge = kit::object(s, "Verge", track);

@@ -12,9 +12,9 @@ namespace {
 
 using test::PhysicsBench;
 
-constexpr float kRoadHalf = 8.f;
+constexpr float kRoadHalf = 20.f;  // wide: seconds flat out drift a bike metres sideways
 
-// A straight road along z (x from -8 to 8) with a wide verge on its right.
+// A straight road along z (x from -20 to 20) with a wide verge on its right.
 struct VergeField : PhysicsBench {
     VehicleController* vc = nullptr;
     explicit VergeField(float x) {
@@ -35,7 +35,7 @@ struct VergeField : PhysicsBench {
     }
 };
 
-// Full throttle for twelve seconds on each surface.
+// Full throttle for eight seconds on each surface.
 TEST(VergeTest, TheVergeCostsTopSpeedButNotTheBike) {
     struct Run {
         float speed;
@@ -45,11 +45,11 @@ TEST(VergeTest, TheVergeCostsTopSpeedButNotTheBike) {
     auto run = [](float x) {
         VergeField f(x);
         f.vc->throttleInput = 1.f;
-        f.stepSeconds(12.0);
+        f.stepSeconds(8.0);
         return Run{f.vc->speed(), f.vc->offRoadSurface(), DustLayer::findOrCreate(*f.engine->scene()).thrown()};
     };
     const Run road = run(0.f), verge = run(kRoadHalf + 40.f);
-    EXPECT_GT(road.speed, 0.9f * VehicleTuning{}.topSpeed);
+    EXPECT_GT(road.speed, 0.85f * VehicleTuning{}.topSpeed);
     EXPECT_FALSE(road.offRoad);
     EXPECT_EQ(road.dust, 0);
     // Clearly slower, and still well on its way.

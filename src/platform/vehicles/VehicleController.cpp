@@ -61,7 +61,7 @@ void VehicleController::created() {
                                                 layerBit(layers::Road) | layerBit(layers::Verge) | layerBit(layers::Wall));
     // Last: adding components creates the object's others at once.
     ensureBody();
-    fitChassis();
+    findDustLayer();
 }
 
 // A vehicle built with nothing but this controller gets a body and a chassis box.

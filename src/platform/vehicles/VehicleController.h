@@ -173,7 +173,7 @@ private:
     void putBack();
     Vec3 clearSpotNear(Vec3 place, Vec3 across) const;
     // VehicleSurfaces.cpp
-    void fitChassis();
+    void findDustLayer();
     void glanceOffWalls(float dt);
     void applySurfaces();
     void steerOffTheWall();

@@ -22,10 +22,26 @@ namespace {
 
 Vec3 flat(Vec3 v) { return {v.x, 0.f, v.z}; }
 
-void smoothColliders(GameObject& o) {
-    for (const auto& c : o.components())
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && !col->isTrigger) col->friction = kChassisFriction;
-    for (GameObject* child : o.children()) smoothColliders(*child);
+// The way along a wall (its flat normal n) nearer to the flat direction d.
+Vec3 alongWall(Vec3 n, Vec3 d) {
+    const Vec3 t = glm::normalize(glm::cross(n, kUp));
+    return glm::dot(d, t) < 0.f ? -t : t;
+}
+
+// Radians of yaw (positive to the right) from one flat unit direction to another.
+float yawTo(Vec3 from, Vec3 to) { return std::atan2(glm::dot(glm::cross(from, to), kUp), glm::dot(from, to)); }
+
+// A velocity on a wall: what still goes into it goes, the wall lifts it
+// no faster than kWallLift, and the scrape costs a little along it.
+Vec3 offTheWall(Vec3 v, Vec3 n, float dt) {
+    if (const float into = glm::dot(v, n); into < 0.f) v -= n * into;
+    v.y = std::min(v.y, kWallLift);
+    if (const float along = glm::length(flat(v)); along > 1e-3f) {
+        const float keep = std::max(0.f, along - kScrapeDecel * dt) / along;
+        v.x *= keep;
+        v.z *= keep;
+    }
+    return v;
 }
 
 // A small fixed sequence in [-1, 1]: puffs scatter the same way every race.
@@ -36,10 +52,7 @@ float jitter(std::uint32_t& seed) {
 
 }  // namespace
 
-void VehicleController::fitChassis() {
-    smoothColliders(gameObject());
-    dust_ = &DustLayer::findOrCreate(scene());
-}
+void VehicleController::findDustLayer() { dust_ = &DustLayer::findOrCreate(scene()); }
 
 // Uses the last step's contacts, before this step's wheels push the body.
 // The turn along the wall lasts only while the bike touches it: the yaw
@@ -52,43 +65,29 @@ void VehicleController::glanceOffWalls(float dt) {
     Vec3 w = rigidbody_->angularVelocity;
     w.y -= wallYaw_;  // the bike's own yaw rate, without the wall's turn
     wallYaw_ = 0.f;
+    const bool touching = c.points > 0 && glm::length(out) >= kWallFacing;
     // The hit's own kick spins the bike no faster than this, there and
     // for a moment after: it slides on along the wall rather than spinning out.
-    if (offWallFor_ <= kSettleFor) w.y = std::clamp(w.y, -kWallSpin, kWallSpin);
-    if (c.points == 0 || glm::length(out) < kWallFacing) {
-        atWall_ = false;
+    if (touching || offWallFor_ <= kSettleFor) w.y = std::clamp(w.y, -kWallSpin, kWallSpin);
+    atWall_ = touching;
+    if (!touching) {
         vehicle_->changeVelocity(Vec3{0.f}, w - rigidbody_->angularVelocity);
         return;
     }
     if (offWallFor_ > kNewHitAfter) ++wallHits_;
-    w.y = std::clamp(w.y, -kWallSpin, kWallSpin);
     offWallFor_ = 0.f;
-    atWall_ = true;
-    const Vec3 n = glm::normalize(out);
-    wallNormal_ = n;
-
-    Vec3 v = rigidbody_->velocity;
-    if (const float into = glm::dot(v, n); into < 0.f) v -= n * into;
-    v.y = std::min(v.y, kWallLift);
-    if (const float along = glm::length(flat(v)); along > 1e-3f) {
-        const float keep = std::max(0.f, along - kScrapeDecel * dt) / along;
-        v.x *= keep;
-        v.z *= keep;
-    }
-
+    wallNormal_ = glm::normalize(out);
+    const Vec3 v = offTheWall(rigidbody_->velocity, wallNormal_, dt);
     if (const float tilt = glm::length(flat(w)); tilt > kWallTilt) {
-        const float keep = kWallTilt / tilt;
-        w.x *= keep;
-        w.z *= keep;
+        w.x *= kWallTilt / tilt;
+        w.z *= kWallTilt / tilt;
     }
     // Nose towards the wall: turn it along the wall, the way it points more.
     const Vec3 heading = flat(transform().forward());
-    if (glm::length(heading) > 1e-3f) {
+    if (glm::length(heading) > 1e-3f && glm::dot(heading, wallNormal_) < 0.f) {
         const Vec3 h = glm::normalize(heading);
-        Vec3 t = glm::cross(n, kUp);
-        if (glm::dot(h, t) < 0.f) t = -t;
-        const float angle = std::atan2(glm::dot(glm::cross(h, t), kUp), glm::dot(h, t));
-        if (glm::dot(h, n) < 0.f && std::abs(angle) <= kAlignUpTo) {
+        const float angle = yawTo(h, alongWall(wallNormal_, h));
+        if (std::abs(angle) <= kAlignUpTo) {
             const float turn = angle / kAlignTime;
             wallYaw_ = turn - w.y;
             w.y = turn;
@@ -128,16 +127,14 @@ void VehicleController::applySurfaces() {
 // Against a wall, front wheels steered into it are turned no further
 // than along it: the bike scrapes on instead of scrubbing to a halt.
 void VehicleController::steerOffTheWall() {
-    if (!atWall_) return;
-    const Vec3 h = flat(transform().forward());
-    if (glm::length(h) < 1e-3f) return;
+    const Vec3 heading = flat(transform().forward());
+    if (!atWall_ || glm::length(heading) < 1e-3f) return;
+    const Vec3 h = glm::normalize(heading);
     for (std::size_t w = 0; w < RearLeft; ++w) {
         WheelDrive d = vehicle_->drive(w);
-        const Vec3 rolls = glm::angleAxis(d.steering, kUp) * glm::normalize(h);
+        const Vec3 rolls = glm::angleAxis(d.steering, kUp) * h;
         if (glm::dot(rolls, wallNormal_) >= 0.f) continue;
-        const Vec3 t = glm::normalize(glm::cross(wallNormal_, kUp)) * (glm::dot(rolls, glm::cross(wallNormal_, kUp)) < 0.f ? -1.f : 1.f);
-        const Vec3 hn = glm::normalize(h);
-        const float along = std::atan2(glm::dot(glm::cross(hn, t), kUp), glm::dot(hn, t));
+        const float along = yawTo(h, alongWall(wallNormal_, rolls));
         d.steering = std::clamp(along, -std::abs(d.steering), std::abs(d.steering));
         vehicle_->setDrive(w, d);
     }

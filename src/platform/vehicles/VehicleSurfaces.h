@@ -1,14 +1,12 @@
 #pragma once
 // How a bike meets what is around it: walls it glances off, the verge
 // beside the road that slows it, and the dust it throws there. Every number
-// of that feel is here.
+// of that feel is here but the barriers' own smoothness, which the track
+// gives them (RaceTracks.cpp).
 
 namespace dl::surfaces {
 
 // --- walls ---
-// The chassis slides on walls, other bikes and the road rather than
-// gripping them (Bullet multiplies the two frictions of a contact).
-inline constexpr float kChassisFriction = 0.05f;
 // Pressed on a wall with its nose towards it, a bike is turned along the
 // wall, taking this long to close the angle; a hit more head-on than
 // kAlignUpTo is not turned: that one stops the bike.
