@@ -13,7 +13,7 @@ namespace dl {
 class DustLayer : public Component {
 public:
     std::string_view typeName() const override { return "DustLayer"; }
-    static constexpr int kMaxPuffs = 384;  // the oldest puff is reused
+    static constexpr int kMaxPuffs = 384;  // a full layer replaces its puffs in turn
 
     struct Puff {
         Vec3 pos{0.f}, velocity{0.f};
