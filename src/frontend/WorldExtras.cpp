@@ -1,5 +1,6 @@
 // The parts of the 3D view that are not objects' own renderers: the
-// bikes' wheels, shadow blobs, nitro flames and lights, and skid marks.
+// bikes' wheels, shadow blobs, nitro flames and lights, skid marks and the
+// dust bikes throw off the road.
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,7 +10,9 @@
 #include "frontend/WorldRenderer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Renderer.h"
+#include "platform/vehicles/DustLayer.h"
 #include "platform/vehicles/SkidMarkLayer.h"
+#include "platform/vehicles/VehicleSurfaces.h"
 #include "platform/vehicles/VehicleController.h"
 
 namespace dl::fe {
@@ -28,6 +31,11 @@ constexpr float kFlameGlow = 1.5f;  // metres across
 const Vec4 kFlameGlowColour{1.f, 0.55f, 0.15f, 0.85f};
 const Vec4 kHeadGlowColour{1.f, 0.95f, 0.8f, 0.9f};
 const Vec4 kTailGlowColour{1.f, 0.12f, 0.06f, 0.8f};
+
+// Dust: soft sandy puffs, lit by the scene (dark at night but in the
+// headlights), most opaque just after they are thrown.
+const Vec4 kDustColour{0.78f, 0.68f, 0.52f, 0.85f};
+constexpr float kDustFadeIn = 0.12f;  // share of a puff's life it takes to show fully
 
 Vec3 at(const glm::mat4& m, Vec3 local) { return Vec3(m * glm::vec4(local, 1.f)); }
 
@@ -150,6 +158,25 @@ void WorldRenderer::drawSkids(Scene& scene) {
     glPolygonOffset(-1.f, -2.f);
     drawMesh(meshes_.skidMarks(corners, changed), glm::mat4(1.f), &m);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void WorldRenderer::drawDust(Scene& scene, const Camera& cam) {
+    const auto* layer = scene.findObjectOfType<DustLayer>();
+    if (!layer || layer->puffs().empty()) return;
+    const Vec3 right = glm::normalize(glm::cross(cam.up, cam.forward));
+    const Vec3 up = glm::cross(cam.forward, right);
+    for (const DustLayer::Puff& p : layer->puffs()) {
+        const float spent = DustLayer::spent(p);
+        const float size = glm::mix(surfaces::kDustSizeBorn, surfaces::kDustSizeGone, std::sqrt(spent));
+        Vec4 colour = kDustColour;
+        colour.a *= std::min(1.f, spent / kDustFadeIn) * (1.f - spent);
+        glm::mat4 m(1.f);
+        m[0] = glm::vec4(right * size, 0.f);
+        m[1] = glm::vec4(cam.forward, 0.f);
+        m[2] = glm::vec4(up * size, 0.f);
+        m[3] = glm::vec4(p.pos, 1.f);
+        drawShape("flat", m, colour, false, true);
+    }
 }
 
 }  // namespace dl::fe

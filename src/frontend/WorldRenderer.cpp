@@ -174,6 +174,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     drawObjects(*scene, true, q);
     drawWheels(true);
     drawVehicleEffects(q.shadows, cam);
+    drawDust(*scene, cam);
     if (night_) drawLampGlows(*scene, cam);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the loaded scene's 3D world: the sky, every active object with a
 // Renderer (its own geometry or a named shape, its material's colour,
-// texture and scrolling offset), the vehicles' wheels, skid marks, shadow
-// blobs and the nitro flame, from the race camera or the menu's fixed one.
+// texture and scrolling offset), the vehicles' wheels, skid marks, dust,
+// shadow blobs and the nitro flame, from the race camera or the menu's fixed one.
 // At night the street lamps and the vehicles' headlights light the world.
 // The graphics quality picks render scale, multisampling, draw distance,
 // fog, how far off the shading turns plain, and shadows.
@@ -99,6 +99,7 @@ private:
     void drawLampGlows(const Scene& scene, const Camera& cam);
     void drawGlow(Vec3 at, float size, Vec4 color, const Camera& cam);
     void drawSkids(Scene& scene);
+    void drawDust(Scene& scene, const Camera& cam);
     // Draws with the shader variant of these features and what the mesh and
     // texture add; the night lights only at night and on what is not unlit.
     void drawMesh(const GpuMesh& mesh, const glm::mat4& model, const Material* material,

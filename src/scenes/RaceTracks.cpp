@@ -19,6 +19,11 @@ namespace dl {
 namespace {
 
 constexpr float kWaypointSpacing = 20.f;
+constexpr float kWallBeyondRoad = 1.5f;  // metres from the road's edge to the walls
+constexpr float kVergeBeyondWall = 1.f;  // metres of ground outside the walls
+// The barriers are smooth: a bike scraping one slides along it (Bullet
+// multiplies the two frictions of a contact).
+constexpr float kWallFriction = 0.05f;
 // Grid slots behind one another from the finish line: opponents 1 to 4, then the player.
 constexpr float kGridRows[5] = {34.f, 28.f, 22.f, 16.f, 10.f};
 constexpr float kGridSide[5] = {-3.f, 3.f, -3.f, 3.f, 0.f};
@@ -181,11 +186,7 @@ GameObject* buildTrack(Scene& s, const std::string& name, int set, int variant, 
     const auto& layout = track::layouts(set)[static_cast<std::size_t>(variant)];
     const auto line = track::centreLine(layout, backward);
 
-    meshObject(s, "Road", track, track::roadMesh(line, track::kRoadWidth), look.road, layers::Road, true);
-    meshObject(s, "Kerbs", track, track::kerbMesh(line, track::kRoadWidth), look.kerb, layers::Road, false);
-    const float wallAt = track::kRoadWidth * 0.5f + 1.5f;
-    meshObject(s, "WallLeft", track, track::wallMesh(line, -wallAt, track::kWallHeight), look.wall, layers::Wall, true);
-    meshObject(s, "WallRight", track, track::wallMesh(line, wallAt, track::kWallHeight), look.wall, layers::Wall, true);
+    buildTrackGround(s, track, line, look.road, look.kerb, look.wall);
 
     buildRacingLine(s, track, line);
     buildGrid(s, track, backward, vehicles);
@@ -195,6 +196,27 @@ GameObject* buildTrack(Scene& s, const std::string& name, int set, int variant, 
 }
 
 }  // namespace
+
+void buildTrackGround(Scene& s, GameObject* track, const std::vector<Vec3>& line, Material* road, Material* kerb,
+                      Material* wall) {
+    meshObject(s, "Road", track, track::roadMesh(line, track::kRoadWidth), road, layers::Road, true);
+    meshObject(s, "Kerbs", track, track::kerbMesh(line, track::kRoadWidth), kerb, layers::Road, false);
+    const float wallAt = track::kRoadWidth * 0.5f + kWallBeyondRoad;
+    for (const float side : {-wallAt, wallAt}) {
+        GameObject* o = meshObject(s, side < 0.f ? "WallLeft" : "WallRight", track,
+                                   track::wallMesh(line, side, track::kWallHeight), wall, layers::Wall, true);
+        o->getComponent<Collider>()->friction = kWallFriction;
+    }
+    // Ground under the kerbs and out past the walls, flush with the road: a
+    // wheel over the road's edge stands on it rather than dropping into a gap.
+    GameObject* verge = kit::object(s, "Verge", track);
+    verge->setLayer(layers::Verge);
+    auto* ground = verge->addComponent<Collider>();
+    ground->shape = ShapeKind::Mesh;
+    const MeshPtr mesh = track::vergeMesh(line, track::kRoadWidth * 0.5f, wallAt + kVergeBeyondWall);
+    ground->vertices = mesh->positions;
+    ground->indices = mesh->indices;
+}
 
 TrackObjects buildTrackSet(Scene& s, int set, bool backward, const RaceVehicles& vehicles, Text* checkpointLabel) {
     const std::string base = std::string(set == 0 ? "Modern" : "Green") + "Track" + (backward ? "Backward" : "Forward");

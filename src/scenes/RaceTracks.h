@@ -21,6 +21,11 @@ struct TrackObjects {
     std::vector<GameObject*> tracks;   // variants 0 to 3
 };
 
+// The ground of one track along its closed centre line: the road, its
+// kerbs, the verge under and beyond them, and a wall either side.
+void buildTrackGround(Scene& s, GameObject* track, const std::vector<Vec3>& line, Material* road, Material* kerb,
+                      Material* wall);
+
 // Builds one set (0 modern, 1 green) in one direction; every object starts inactive.
 TrackObjects buildTrackSet(Scene& s, int set, bool backward, const RaceVehicles& vehicles,
                            Text* checkpointLabel);

@@ -139,9 +139,9 @@ MeshPtr roadMesh(const std::vector<Vec3>& line, float width) {
     return ribbon(line, -width * 0.5f, width * 0.5f, 0.f, 1.f / 8.f);
 }
 
-MeshPtr kerbMesh(const std::vector<Vec3>& line, float width) {
-    auto left = ribbon(line, -width * 0.5f - 1.f, -width * 0.5f, 0.02f, 1.f / 2.f);
-    auto right = ribbon(line, width * 0.5f, width * 0.5f + 1.f, 0.02f, 1.f / 2.f);
+namespace {
+// Two ribbons in one mesh.
+MeshPtr joined(const MeshPtr& left, const MeshPtr& right) {
     auto m = std::make_shared<Mesh>(*left);
     const auto base = static_cast<std::uint32_t>(m->positions.size());
     m->positions.insert(m->positions.end(), right->positions.begin(), right->positions.end());
@@ -149,6 +149,16 @@ MeshPtr kerbMesh(const std::vector<Vec3>& line, float width) {
     m->uvs.insert(m->uvs.end(), right->uvs.begin(), right->uvs.end());
     for (auto idx : right->indices) m->indices.push_back(idx + base);
     return m;
+}
+}  // namespace
+
+MeshPtr kerbMesh(const std::vector<Vec3>& line, float width) {
+    return joined(ribbon(line, -width * 0.5f - 1.f, -width * 0.5f, 0.02f, 1.f / 2.f),
+                  ribbon(line, width * 0.5f, width * 0.5f + 1.f, 0.02f, 1.f / 2.f));
+}
+
+MeshPtr vergeMesh(const std::vector<Vec3>& line, float from, float to) {
+    return joined(ribbon(line, -to, -from, 0.f, 1.f), ribbon(line, from, to, 0.f, 1.f));
 }
 
 MeshPtr wallMesh(const std::vector<Vec3>& line, float offset, float height) {

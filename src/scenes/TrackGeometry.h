@@ -52,5 +52,8 @@ float distanceTo(const std::vector<Vec3>& line, Vec3 p);
 MeshPtr roadMesh(const std::vector<Vec3>& line, float width);
 MeshPtr wallMesh(const std::vector<Vec3>& line, float offset, float height);
 MeshPtr kerbMesh(const std::vector<Vec3>& line, float width);
+// The ground either side of the road, flush with it, from `from` to `to`
+// metres out from the centre line.
+MeshPtr vergeMesh(const std::vector<Vec3>& line, float from, float to);
 
 }  // namespace dl::track

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/GameObject.h"
@@ -29,6 +30,9 @@ struct BodyRecord {
     std::unique_ptr<btStridingMeshInterface> mesh;
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
+    // A wall mesh's shared edges, so that a body sliding over the seam
+    // between two of its triangles meets no edge there.
+    std::unique_ptr<btTriangleInfoMap> edges;
 
     btTransform placed = btTransform::getIdentity();  // statics and triggers: last placement
     Vec3 comOffset{0.f};                              // rigid bodies: object origin to centre of mass
@@ -44,6 +48,10 @@ struct BodyRecord {
         return colliders[static_cast<std::size_t>(child)];
     }
 };
+
+// Has contacts on this static wall mesh ignore the edges its triangles
+// share (the mesh's record keeps them in `edges`). WorldContacts.cpp.
+void smoothEdges(btCollisionObject& mesh);
 
 inline BodyRecord* recordOf(const btCollisionObject* o) {
     return o ? static_cast<BodyRecord*>(o->getUserPointer()) : nullptr;

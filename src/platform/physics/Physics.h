@@ -27,6 +27,8 @@ inline constexpr int Wall = 9;
 inline constexpr int Vehicle = 10;
 inline constexpr int Trigger = 11;
 inline constexpr int Prop = 12;
+// Ground beside the road (aprons, verges): wheels stand on it, but it is not road.
+inline constexpr int Verge = 13;
 inline constexpr int kCount = 32;
 }  // namespace layers
 using LayerMask = std::uint32_t;
@@ -109,6 +111,16 @@ void raycastFan(Engine& engine, Vec3 origin, std::span<const Vec3> directions, s
 // Whether the body touched an object on one of `mask`'s layers in the
 // last physics step; false without a physics world.
 bool touchesLayers(Engine& engine, const Rigidbody& rb, LayerMask mask);
+
+// Where the body pressed on objects of `mask`'s layers in the last physics
+// step: how many contact points, their mean place and the unit mean of
+// their normals, pointing from those objects towards the body.
+struct ContactSummary {
+    int points = 0;
+    Vec3 point{0.f};
+    Vec3 normal{0.f};
+};
+ContactSummary contactsWith(Engine& engine, const Rigidbody& rb, LayerMask mask);
 
 // The topmost parent of an object (itself when it has none).
 GameObject* rootOf(GameObject* o);

@@ -85,6 +85,7 @@ public:
     // Whether the body touched an object on one of `mask`'s layers in the
     // last step (WorldContacts.cpp).
     bool touches(const Rigidbody& rb, LayerMask mask) const;
+    ContactSummary contacts(const Rigidbody& rb, LayerMask mask) const;
 
     std::size_t bodyCount() const { return records_.size(); }
     std::size_t triggerPairCount() const { return pairs_.size(); }

@@ -128,6 +128,12 @@ void RaycastVehicle::readContacts() {
     }
 }
 
+void RaycastVehicle::changeVelocity(Vec3 linear, Vec3 angular) {
+    if (!bt_->vehicle) return;
+    bt_->body->setLinearVelocity(bt_->body->getLinearVelocity() + bt::vec(linear));
+    bt_->body->setAngularVelocity(bt_->body->getAngularVelocity() + bt::vec(angular));
+}
+
 void RaycastVehicle::reset() {
     if (bt_->vehicle) bt_->vehicle->resetSuspension();
     for (WheelContact& c : contacts_) c = WheelContact{};

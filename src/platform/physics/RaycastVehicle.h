@@ -64,8 +64,12 @@ public:
     bool attached() const;
 
     void setDrive(std::size_t wheel, const WheelDrive& drive);
+    const WheelDrive& drive(std::size_t wheel) const { return drives_[wheel]; }
     // Casts the wheels' rays and applies suspension, drive and grip to the body.
     void update(float dt);
+    // Adds to the body's velocities at once, as the wheels' own impulses do
+    // (a Rigidbody's velocity request would wipe those out at the step).
+    void changeVelocity(Vec3 linear, Vec3 angular);
     // Forgets suspension motion (after a teleport).
     void reset();
 

@@ -1,5 +1,6 @@
 #include "platform/physics/Shapes.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <cmath>
@@ -43,7 +44,13 @@ std::unique_ptr<btCollisionShape> triangleShape(const Collider& c, Vec3 scale, B
     rec.mesh = std::make_unique<btTriangleIndexVertexArray>(
         static_cast<int>(rec.meshIndices.size() / 3), rec.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
         static_cast<int>(c.vertices.size()), rec.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-    return std::make_unique<btBvhTriangleMeshShape>(rec.mesh.get(), true);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(rec.mesh.get(), true);
+    // Walls, which bodies slide along, are seamless; floors keep Bullet's own contacts.
+    if (rec.layers & layerBit(layers::Wall)) {
+        rec.edges = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(shape.get(), rec.edges.get());
+    }
+    return shape;
 }
 
 }  // namespace

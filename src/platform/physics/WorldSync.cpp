@@ -184,6 +184,7 @@ void PhysicsWorld::buildStatic(BodyRecord& rec, bool trigger) {
     } else {
         rec.body = std::make_unique<btCollisionObject>();
         rec.body->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        if (rec.edges) smoothEdges(*rec.body);
     }
     rec.body->setCollisionShape(rec.shape.get());
     rec.body->setWorldTransform(rec.placed);

@@ -58,9 +58,10 @@ void VehicleController::created() {
     for (std::size_t w = 0; w < wheels.size(); ++w)
         mounts.push_back({places_[w] + kUp * suspensionRest, wheelRadius, suspensionRest, w < RearLeft});
     vehicle_ = std::make_unique<RaycastVehicle>(std::move(mounts), SuspensionTuning{},
-                                                layerBit(layers::Road) | layerBit(layers::Wall));
+                                                layerBit(layers::Road) | layerBit(layers::Verge) | layerBit(layers::Wall));
     // Last: adding components creates the object's others at once.
     ensureBody();
+    findDustLayer();
 }
 
 // A vehicle built with nothing but this controller gets a body and a chassis box.
@@ -94,9 +95,12 @@ void VehicleController::fixedUpdate() {
     }
     nitroStep(dt);
     if (!rigidbody_ || !vehicle_ || !vehicle_->attach(engine(), *rigidbody_)) return;
+    glanceOffWalls(dt);
     drive(dt);
+    applySurfaces();
     vehicle_->update(dt);
     moveWheels(dt);
+    throwDust(dt);
     watchForTrouble(dt);
 }
 
@@ -205,6 +209,7 @@ void VehicleController::respawnAt(Vec3 position, Quat rotation) {
     stuckTime_ = flippedTime_ = offRoadTime_ = 0.f;
     sinceReset_ = 0.f;
     lastMark_.fill(-1);
+    wallYaw_ = 0.f;
 }
 
 }  // namespace dl

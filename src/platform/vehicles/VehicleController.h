@@ -16,6 +16,7 @@ namespace dl {
 
 class RaycastVehicle;
 class Rigidbody;
+class DustLayer;
 class SkidMarkLayer;
 class WaypointContainer;
 struct WheelContact;
@@ -122,6 +123,14 @@ public:
     void resetNow();
     ControlTap* controlTap = nullptr;
 
+    // --- walls and ground (VehicleSurfaces.cpp) ---
+    // Whether the bike runs off the road surface now: at least half of the
+    // wheels on the ground stand on something that is not road.
+    bool offRoadSurface() const { return offRoadShare_ >= 0.5f; }
+    float offRoadShare() const { return offRoadShare_; }  // 0 to 1 of the wheels on the ground
+    bool touchingWall() const { return atWall_; }
+    std::int32_t wallHits() const { return wallHits_; }   // times it ran into a wall
+
     void created() override;
     void fixedUpdate() override;
 
@@ -163,6 +172,12 @@ private:
     bool offRoad() const;
     void putBack();
     Vec3 clearSpotNear(Vec3 place, Vec3 across) const;
+    // VehicleSurfaces.cpp
+    void findDustLayer();
+    void glanceOffWalls(float dt);
+    void applySurfaces();
+    void steerOffTheWall();
+    void throwDust(float dt);
     // VehicleWheels.cpp
     void makeWheels();
     void moveWheels(float dt);
@@ -190,6 +205,16 @@ private:
     std::int32_t lastPutBackAt_ = -1;  // the waypoint of the last automatic put-back
     float sincePassed_ = 0.f;          // seconds since it last passed a waypoint
     float sinceReset_ = kNoMarksAfterReset;  // seconds since it was last put back on the road
+    // Walls and ground.
+    DustLayer* dust_ = nullptr;
+    float offRoadShare_ = 0.f;
+    bool atWall_ = false;
+    float offWallFor_ = 1e9f;          // seconds since it last touched a wall
+    float wallYaw_ = 0.f;              // rad/s of yaw the wall's turn added in the last step
+    Vec3 wallNormal_{0.f};             // flat, from the wall last touched towards the bike
+    std::int32_t wallHits_ = 0;
+    std::array<float, 4> dustDue_{};   // metres each wheel still goes before its next puff
+    std::uint32_t dustSeed_ = 1;
 };
 
 }  // namespace dl

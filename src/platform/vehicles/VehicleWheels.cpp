@@ -11,6 +11,7 @@
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/SkidMarkLayer.h"
 #include "platform/vehicles/VehicleController.h"
+#include "platform/vehicles/VehicleSurfaces.h"
 #include "platform/vehicles/WaypointContainer.h"
 
 namespace dl {
@@ -71,10 +72,10 @@ void VehicleController::moveWheels(float dt) {
 }
 
 // Not in the seconds after a put-back, nor while the body scrapes a wall
-// (the last physics step's contacts).
+// or has just left it: a bike glancing along a wall touches it on and off.
 bool VehicleController::marksAllowed() const {
     if (sinceReset_ < kNoMarksAfterReset) return false;
-    return !rigidbody_ || !touchesLayers(engine(), *rigidbody_, layerBit(layers::Wall));
+    return offWallFor_ >= surfaces::kNoMarksOffWall;
 }
 
 // How much a wheel slides: the tyre past its grip or the bike sliding
