@@ -48,7 +48,7 @@ TEST(ControlsTest, KeysAndTheSchemesVirtualControlsDriveThePlayer) {
     const Case cases[] = {
         {"nothing held", 0, {}, [](Virtual&) {}, 0.f, 0.f, 0.f, 0.f, 1.f},
         {"arrows", 0, {key::UpArrow, key::LeftArrow}, [](Virtual&) {}, 1.f, 0.f, -1.f, 0.f, 1.f},
-        {"wasd, space and shift", 2, {'s', 'd', key::Space, key::RightShift}, [](Virtual&) {}, 0.f, 1.f, 1.f, 1.f, 2.f},
+        {"wasd, space and shift (nitro opens the throttle)", 2, {'s', 'd', key::Space, key::RightShift}, [](Virtual&) {}, 1.f, 1.f, 1.f, 1.f, 2.f},
         {"touch buttons", 0, {}, [](Virtual& v) { v.accelerate = v.right = v.nitro = true; }, 1.f, 0.f, 1.f, 0.f, 2.f},
         {"tilt", 1, {}, [](Virtual& v) { v.tilt = -0.5f; v.brake = true; }, 0.f, 1.f, -0.5f, 0.f, 1.f},
         {"steering wheel", 2, {'w'}, [](Virtual& v) { v.wheelAngle = 45.f; }, 1.f, 0.f, 0.5f, 0.f, 1.f},

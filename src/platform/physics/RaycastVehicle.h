@@ -66,6 +66,13 @@ public:
     void setDrive(std::size_t wheel, const WheelDrive& drive);
     // Casts the wheels' rays and applies suspension, drive and grip to the body.
     void update(float dt);
+    // The body's motion as the wheels left it this step (world coordinates),
+    // and a change to it made at once, as the wheels' own impulses are: help
+    // for an arcade slide that tyres alone would not give. Nothing while
+    // not attached.
+    Vec3 bodyVelocity() const;
+    Vec3 bodyAngularVelocity() const;
+    void setBodyMotion(Vec3 velocity, Vec3 angularVelocity);
     // Forgets suspension motion (after a teleport).
     void reset();
 

@@ -9,8 +9,9 @@
 // WASD, Space handbrake, Shift nitro, R back onto the road), together with
 // the virtual controls of the current scheme, which a front end sets from
 // touches and sensors. Keys and steering buttons, which are on or off,
-// steer towards full lock over kSteerRise seconds and back a little
-// faster; the tilt, the wheel and the joystick steer directly.
+// steer towards full lock over kSteerRise seconds at a standstill (longer,
+// and easing in, at speed) and back a little faster; the tilt, the wheel
+// and the joystick steer directly. Held nitro opens the throttle.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -64,7 +65,7 @@ private:
     mutable VehicleController* found_ = nullptr;
     float keySteer_ = 0.f;  // the keys' and buttons' steering as it ramps
     bool resetHeld_ = false;
-    float keySteer(float target, float dt);
+    float keySteer(float target, float dt, float speed);
     float schemeSteer() const;
     bool directSteering() const { return controllerType != 0; }
     float schemeThrottle() const;

@@ -110,6 +110,7 @@ public:
     bool wheelOnGround(int wheel) const;
     int wheelsOnGround() const;
     float steerAngle() const { return steer_; }  // radians, of the front wheels
+    float driftAmount() const { return drift_; }  // 0 gripping to 1 in a full handbrake drift
 
     // Puts the vehicle at rest at this place (its object's origin) and heading.
     void respawnAt(Vec3 position, Quat rotation);
@@ -163,6 +164,10 @@ private:
     bool offRoad() const;
     void putBack();
     Vec3 clearSpotNear(Vec3 place, Vec3 across) const;
+    // VehicleDrift.cpp
+    void drift(float dt);
+    float rearGrip() const;
+    void chargeFromSlide(float dt);
     // VehicleWheels.cpp
     void makeWheels();
     void moveWheels(float dt);
@@ -181,6 +186,7 @@ private:
     Vec3 startPosition_{0.f};
     Quat startRotation_ = identityRotation();
     float steer_ = 0.f;
+    float drift_ = 0.f;  // how far into a handbrake drift, 0 to 1
     bool nitroPlaying_ = false;
     float nitroPause_ = 0.f;  // seconds left before the reserve regenerates
     // The recovery watch.

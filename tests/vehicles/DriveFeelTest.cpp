@@ -1,0 +1,120 @@
+// How the player's bike answers the keys on a flat stretch at 65 km/h: the
+// handbrake drifts rather than stops, a tap of a steering key nudges, and
+// nitro pushes whether or not the throttle is held.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "vehicles/DriveStretch.h"
+
+namespace dl {
+namespace {
+
+using test::DriveStretch;
+
+constexpr int kBikes[] = {0, 2, 4};  // the slowest, the middle and the fastest
+
+// One second at full right lock with the throttle held, the handbrake too or not.
+struct Turn {
+    float degrees, kmh, reserve;
+};
+Turn fullLockSecond(DriveStretch& b, bool handbrake) {
+    b.cruise();
+    b.vc->nitroReserve = 50.f;
+    b.key(key::UpArrow, true);
+    b.key(key::RightArrow, true);
+    b.key(key::Space, handbrake);
+    b.drive(1.0);
+    return {b.turned, b.kmh(), b.vc->nitroReserve};
+}
+
+TEST(DriveFeelTest, TheHandbrakeDriftsRoundKeepingItsSpeedAndChargesTheNitro) {
+    for (int bike : kBikes) {
+        SCOPED_TRACE(bike);
+        DriveStretch steered(bike), drifted(bike);
+        const Turn steer = fullLockSecond(steered, false);
+        const Turn drift = fullLockSecond(drifted, true);
+        EXPECT_GE(drift.degrees, 1.5f * steer.degrees);
+        EXPECT_GE(drift.kmh, 0.75f * 65.f);
+        // A modest charge for a second's slide, over the plain refill.
+        EXPECT_GT(drift.reserve - steer.reserve, 2.f);
+        EXPECT_LT(drift.reserve - steer.reserve, 10.f);
+    }
+}
+
+// Let go, the bike comes out of the slide within a second: it does not spin
+// on round nor jerk straight in a step, and ends going where it points.
+TEST(DriveFeelTest, LettingGoOfTheHandbrakeStraightensSmoothly) {
+    for (int bike : kBikes) {
+        SCOPED_TRACE(bike);
+        DriveStretch b(bike);
+        fullLockSecond(b, true);
+        b.key(key::Space, false);
+        b.key(key::RightArrow, false);
+        b.turned = 0.f;
+        float yaw = b.vc->gameObject().getComponent<Rigidbody>()->angularVelocity.y, jerk = 0.f;
+        for (int k = 0; k < 60; ++k) {
+            b.drive(Time::kFixedStep);
+            const float now = b.vc->gameObject().getComponent<Rigidbody>()->angularVelocity.y;
+            jerk = std::max(jerk, std::abs(now - yaw));
+            yaw = now;
+        }
+        EXPECT_LT(b.turned, 45.f);
+        EXPECT_LT(jerk, 0.5f);  // rad/s in one 0.02 s step, of a swing of over 2 rad/s
+        EXPECT_LT(std::abs(yaw), 0.15f);
+        const Vec3 v = b.vc->gameObject().getComponent<Rigidbody>()->velocity;
+        EXPECT_GT(b.vc->speed(), 0.97f * glm::length(Vec3{v.x, 0.f, v.z}));  // little slip left
+        EXPECT_FLOAT_EQ(b.vc->driftAmount(), 0.f);
+    }
+}
+
+// A tap nudges; held, the key still reaches full lock; the tilt steers at once.
+TEST(DriveFeelTest, AKeyTapNudgesWhileAHeldKeyAndTheTiltReachFullLock) {
+    for (int bike : kBikes) {
+        SCOPED_TRACE(bike);
+        DriveStretch tap(bike);
+        tap.cruise();
+        tap.key(key::UpArrow, true);
+        tap.key(key::RightArrow, true);
+        tap.drive(0.25);
+        tap.key(key::RightArrow, false);
+        tap.drive(1.0);
+        EXPECT_GT(tap.turned, 0.5f);
+        EXPECT_LE(tap.turned, 8.f);
+
+        DriveStretch held(bike);
+        held.cruise();
+        held.key(key::RightArrow, true);
+        held.drive(0.8);
+        EXPECT_FLOAT_EQ(held.vc->steerInput, 1.f);
+
+        DriveStretch tilt(bike);
+        tilt.cruise();
+        tilt.controls->setControllerType(1);
+        tilt.controls->controls.tilt = -0.6f;
+        tilt.steps(1);
+        EXPECT_FLOAT_EQ(tilt.vc->steerInput, -0.6f);
+    }
+}
+
+// 1.5 s of nitro from 65 km/h gains about 25 km/h over the throttle alone,
+// the same with the throttle held or not.
+TEST(DriveFeelTest, NitroPushesAboutTwentyFiveKmhOverOneAndAHalfSeconds) {
+    auto after = [](bool throttle, bool nitro) {
+        DriveStretch b(2);
+        b.cruise();
+        b.key(key::UpArrow, throttle);
+        b.key(key::LeftShift, nitro);
+        b.drive(1.5);
+        return b.kmh();
+    };
+    const float throttleOnly = after(true, false);
+    const float withNitro = after(true, true);
+    EXPECT_NEAR(withNitro - throttleOnly, 25.f, 4.f);
+    EXPECT_FLOAT_EQ(after(false, true), withNitro);
+}
+
+}  // namespace
+}  // namespace dl
