@@ -167,12 +167,18 @@ TEST(DriveMappingTest, ControllerFeedsTheFieldsEachSchemeReads) {
         std::function<void(const V&)> check;
     };
     const Case cases[] = {
-        {"buttons: stick right presses right, trigger gas", 0, {0.8f, 0.9f, 0.f, false, false}, {},
+        {"buttons: d-pad right presses right, trigger gas", 0, {1.f, 0.9f, 0.f, false, false, true}, {},
          [](const V& v) {
              EXPECT_TRUE(v.right);
              EXPECT_FALSE(v.left);
+             EXPECT_FLOAT_EQ(v.stick, 0.f);
              EXPECT_TRUE(v.accelerate);
              EXPECT_FALSE(v.brake);
+         }},
+        {"buttons: the stick steers directly, pressing no button", 0, {0.8f, 0.f, 0.f, false, false}, {},
+         [](const V& v) {
+             EXPECT_FLOAT_EQ(v.stick, 0.8f);
+             EXPECT_FALSE(v.left || v.right);
          }},
         {"buttons: a light touch presses nothing", 0, {-0.1f, 0.1f, 0.1f, false, false}, {},
          [](const V& v) { EXPECT_FALSE(v.left || v.right || v.accelerate || v.brake); }},

@@ -54,6 +54,8 @@ TEST(ControlsTest, KeysAndTheSchemesVirtualControlsDriveThePlayer) {
         {"steering wheel", 2, {'w'}, [](Virtual& v) { v.wheelAngle = 45.f; }, 1.f, 0.f, 0.5f, 0.f, 1.f},
         {"joystick", 3, {}, [](Virtual& v) { v.joystick = {0.25f, -0.5f}; }, 0.f, 0.5f, 0.25f, 0.f, 1.f},
         {"keys and tilt add up", 1, {'a'}, [](Virtual& v) { v.tilt = 0.4f; }, 0.f, 0.f, -0.6f, 0.f, 1.f},
+        {"a controller's stick with the buttons", 0, {}, [](Virtual& v) { v.stick = -0.3f; }, 0.f, 0.f, -0.3f, 0.f, 1.f},
+        {"the stick is the buttons scheme's only", 2, {}, [](Virtual& v) { v.stick = -0.3f; }, 0.f, 0.f, 0.f, 0.f, 1.f},
         {"other schemes' inputs do nothing", 0, {}, [](Virtual& v) { v.tilt = 1.f; v.joystick = {1.f, 1.f}; }, 0.f, 0.f, 0.f, 0.f, 1.f},
     };
     for (const Case& c : cases) {

@@ -70,7 +70,7 @@ TEST(DriveFeelTest, LettingGoOfTheHandbrakeStraightensSmoothly) {
     }
 }
 
-// A tap nudges; held, the key still reaches full lock; the tilt steers at once.
+// A tap nudges; held, the key still reaches full lock; a stick and the tilt steer at once.
 TEST(DriveFeelTest, AKeyTapNudgesWhileAHeldKeyAndTheTiltReachFullLock) {
     for (int bike : kBikes) {
         SCOPED_TRACE(bike);
@@ -90,12 +90,14 @@ TEST(DriveFeelTest, AKeyTapNudgesWhileAHeldKeyAndTheTiltReachFullLock) {
         held.drive(0.8);
         EXPECT_FLOAT_EQ(held.vc->steerInput, 1.f);
 
-        DriveStretch tilt(bike);
-        tilt.cruise();
-        tilt.controls->setControllerType(1);
-        tilt.controls->controls.tilt = -0.6f;
-        tilt.steps(1);
-        EXPECT_FLOAT_EQ(tilt.vc->steerInput, -0.6f);
+        for (int scheme : {0, 1}) {  // a controller's stick with the buttons; the tilt
+            DriveStretch direct(bike);
+            direct.cruise();
+            direct.controls->setControllerType(scheme);
+            (scheme == 0 ? direct.controls->controls.stick : direct.controls->controls.tilt) = -0.6f;
+            direct.steps(1);
+            EXPECT_FLOAT_EQ(direct.vc->steerInput, -0.6f) << "scheme " << scheme;
+        }
     }
 }
 

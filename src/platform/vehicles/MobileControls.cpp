@@ -64,7 +64,8 @@ void MobileControls::update() {
     const float ramped = keySteer(std::clamp(keys + (directSteering() ? 0.f : schemeSteer()), -1.f, 1.f),
                                   e.time().deltaTime, vc->speed());
 
-    vc->steerInput = std::clamp(ramped + (directSteering() ? schemeSteer() : 0.f), -1.f, 1.f);
+    const float direct = directSteering() ? schemeSteer() : std::clamp(controls.stick, -1.f, 1.f);
+    vc->steerInput = std::clamp(ramped + direct, -1.f, 1.f);
     // Nitro is a push of its own: held, it opens the throttle too.
     vc->throttleInput = nitro ? 1.f : std::max(keyThrottle, schemeThrottle());
     vc->brakeInput = std::max(keyBrake, schemeBrake());
