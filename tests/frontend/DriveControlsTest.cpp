@@ -471,9 +471,12 @@ TEST(DriveControlsTest, AControllerDrivesTheVehicleAndLetsGoWhenUnplugged) {
         b.send(button(SDL_CONTROLLER_BUTTON_A, false));
         b.send(button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true));
         b.step();
-        EXPECT_FLOAT_EQ(b.vc->throttleInput, 0.f);
+        EXPECT_FLOAT_EQ(b.vc->throttleInput, 1.f);  // off the trigger, but held nitro opens the throttle
         EXPECT_FLOAT_EQ(b.vc->brakeInput, 1.f);
         EXPECT_FLOAT_EQ(b.vc->boostInput, 2.f);  // the shoulder is nitro too
+        b.send(button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false));
+        b.step();
+        EXPECT_FLOAT_EQ(b.vc->throttleInput, 0.f);
 
         SDL_Event gone{};
         gone.type = SDL_CONTROLLERDEVICEREMOVED;
