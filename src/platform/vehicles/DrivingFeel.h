@@ -21,13 +21,13 @@ inline constexpr float kDriftIn = 0.12f;          // seconds for the drift to ta
 inline constexpr float kDriftOut = 0.45f;         // seconds to hand the bike back to its tyres
 // Real sliding charges the nitro: the rear sliding sideways at kDriftChargeSlide or more.
 inline constexpr float kDriftChargeSlide = 1.f;   // m/s
-inline constexpr float kDriftCharge = 6.f;        // reserve per second
+inline constexpr float kDriftCharge = 8.f;        // reserve per second
 
 // --- the keys' steering ---
 // A key steers out to full lock over a time that grows with the speed, and
 // slowly at first (an ease of kKeySteerEase at speed), so a tap nudges and a
 // hold still turns the corner.
-inline constexpr float kKeySteerRiseFast = 0.7f;  // seconds to full lock at kKeyGentleSpeed and above
+inline constexpr float kKeySteerRiseFast = 0.6f;  // seconds to full lock at kKeyGentleSpeed and above
 inline constexpr float kKeyGentleSpeed = 18.f;    // m/s, about 65 km/h
 inline constexpr float kKeySteerEase = 2.f;       // the power of the ease at speed
 
