@@ -16,14 +16,14 @@ using test::DriveStretch;
 
 constexpr int kBikes[] = {0, 2, 4};  // the slowest, the middle and the fastest
 
-// One second at full right lock with the throttle held, the handbrake too or not.
+// One second at full right lock, the handbrake and the throttle held or not.
 struct Turn {
     float degrees, kmh, reserve;
 };
-Turn fullLockSecond(DriveStretch& b, bool handbrake) {
+Turn fullLockSecond(DriveStretch& b, bool handbrake, bool throttle = true) {
     b.cruise();
     b.vc->nitroReserve = 50.f;
-    b.key(key::UpArrow, true);
+    b.key(key::UpArrow, throttle);
     b.key(key::RightArrow, true);
     b.key(key::Space, handbrake);
     b.drive(1.0);
@@ -32,41 +32,55 @@ Turn fullLockSecond(DriveStretch& b, bool handbrake) {
 
 TEST(DriveFeelTest, TheHandbrakeDriftsRoundKeepingItsSpeedAndChargesTheNitro) {
     for (int bike : kBikes) {
-        SCOPED_TRACE(bike);
-        DriveStretch steered(bike), drifted(bike);
-        const Turn steer = fullLockSecond(steered, false);
-        const Turn drift = fullLockSecond(drifted, true);
-        EXPECT_GE(drift.degrees, 1.5f * steer.degrees);
-        EXPECT_GE(drift.kmh, 0.75f * 65.f);
-        // A modest charge for a second's slide, over the plain refill.
-        EXPECT_GT(drift.reserve - steer.reserve, 2.f);
-        EXPECT_LT(drift.reserve - steer.reserve, 10.f);
+        for (bool throttle : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "bike " << bike << (throttle ? ", throttle held" : ", coasting"));
+            DriveStretch steered(bike), drifted(bike);
+            const Turn steer = fullLockSecond(steered, false, throttle);
+            const Turn drift = fullLockSecond(drifted, true, throttle);
+            EXPECT_GE(drift.degrees, 1.5f * steer.degrees);
+            EXPECT_GE(drift.kmh, 0.75f * 65.f);
+            // A modest charge for a second's slide, over the plain refill.
+            EXPECT_GT(drift.reserve - steer.reserve, 2.f);
+            EXPECT_LT(drift.reserve - steer.reserve, 10.f);
+        }
     }
 }
 
 // Let go, the bike comes out of the slide within a second: it does not spin
-// on round nor jerk straight in a step, and ends going where it points.
+// on round nor jerk in a step. With the steering let go too it ends going
+// straight where it points; with the steering held it goes on round as a
+// plain full-lock turn does, slower than the drift swung.
 TEST(DriveFeelTest, LettingGoOfTheHandbrakeStraightensSmoothly) {
-    for (int bike : kBikes) {
-        SCOPED_TRACE(bike);
-        DriveStretch b(bike);
-        fullLockSecond(b, true);
-        b.key(key::Space, false);
-        b.key(key::RightArrow, false);
-        b.turned = 0.f;
-        float yaw = b.vc->gameObject().getComponent<Rigidbody>()->angularVelocity.y, jerk = 0.f;
-        for (int k = 0; k < 60; ++k) {
-            b.drive(Time::kFixedStep);
-            const float now = b.vc->gameObject().getComponent<Rigidbody>()->angularVelocity.y;
-            jerk = std::max(jerk, std::abs(now - yaw));
-            yaw = now;
+    const struct {
+        const char* name;
+        bool steerHeld;
+        float mostTurned, mostYaw, leastGrip;  // degrees; rad/s at the end; forward speed of the travel
+    } cases[] = {
+        {"steering let go too", false, 45.f, 0.15f, 0.97f},
+        {"steering held", true, 130.f, 1.5f, 0.9f},
+    };
+    for (const auto& c : cases) {
+        for (int bike : kBikes) {
+            SCOPED_TRACE(testing::Message() << c.name << ", bike " << bike);
+            DriveStretch b(bike);
+            fullLockSecond(b, true);
+            const Rigidbody& body = *b.vc->gameObject().getComponent<Rigidbody>();
+            b.key(key::Space, false);
+            b.key(key::RightArrow, c.steerHeld);
+            b.turned = 0.f;
+            float yaw = body.angularVelocity.y, jerk = 0.f;
+            for (int k = 0; k < 60; ++k) {
+                b.drive(Time::kFixedStep);
+                jerk = std::max(jerk, std::abs(body.angularVelocity.y - yaw));
+                yaw = body.angularVelocity.y;
+            }
+            EXPECT_LT(b.turned, c.mostTurned);
+            EXPECT_LT(jerk, 0.5f);  // rad/s in one 0.02 s step, of a swing of over 2 rad/s
+            EXPECT_LT(std::abs(yaw), c.mostYaw);
+            const Vec3 v = body.velocity;
+            EXPECT_GT(b.vc->speed(), c.leastGrip * glm::length(Vec3{v.x, 0.f, v.z}));  // little slip left
+            EXPECT_FLOAT_EQ(b.vc->driftAmount(), 0.f);
         }
-        EXPECT_LT(b.turned, 45.f);
-        EXPECT_LT(jerk, 0.5f);  // rad/s in one 0.02 s step, of a swing of over 2 rad/s
-        EXPECT_LT(std::abs(yaw), 0.15f);
-        const Vec3 v = b.vc->gameObject().getComponent<Rigidbody>()->velocity;
-        EXPECT_GT(b.vc->speed(), 0.97f * glm::length(Vec3{v.x, 0.f, v.z}));  // little slip left
-        EXPECT_FLOAT_EQ(b.vc->driftAmount(), 0.f);
     }
 }
 
