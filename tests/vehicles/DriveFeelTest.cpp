@@ -84,6 +84,28 @@ TEST(DriveFeelTest, LettingGoOfTheHandbrakeStraightensSmoothly) {
     }
 }
 
+// A drift into a wall is no drift: while the body scrapes the wall the
+// bike is left to the collision, neither swung nor carried on.
+TEST(DriveFeelTest, ADriftEndsAtTheWall) {
+    DriveStretch b(2, [](Scene& s) { test::box(s, "Wall", {5.f, 1.f, -150.f}, {1.f, 2.f, 300.f}, layers::Wall); });
+    b.cruise();
+    const Rigidbody& body = *b.vc->gameObject().getComponent<Rigidbody>();
+    b.key(key::UpArrow, true);
+    b.key(key::RightArrow, true);
+    b.key(key::Space, true);
+    int scraped = 0;
+    bool touching = false;
+    for (int k = 0; k < 100; ++k) {
+        b.steps(1);
+        if (touching) {
+            ++scraped;
+            EXPECT_FLOAT_EQ(b.vc->driftAmount(), 0.f) << "step " << k;
+        }
+        touching = touchesLayers(*b.engine, body, layerBit(layers::Wall));
+    }
+    EXPECT_GT(scraped, 0) << "the bike reached the wall";
+}
+
 // A tap nudges; held, the key still reaches full lock; a stick and the tilt steer at once.
 TEST(DriveFeelTest, AKeyTapNudgesWhileAHeldKeyAndTheTiltReachFullLock) {
     for (int bike : kBikes) {

@@ -2,10 +2,11 @@
 // A flat test stretch for driving feel: the player's bike as a race builds
 // it (body, chassis box and a garage bike's tuning; tagged "Player" and
 // driven by MobileControls from the keys) brought up to a cruising speed on a
-// wide flat road, then driven by scripted inputs while the bench measures how
+// wide flat road heading +z from (0, 0, -250), then driven by scripted inputs while the bench measures how
 // far it turned and how fast it goes.
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "physics/PhysicsScenes.h"
@@ -21,9 +22,11 @@ struct DriveStretch : PhysicsBench {
     MobileControls* controls = nullptr;
     float turned = 0.f;  // degrees turned since the last cruise(), positive right
 
-    explicit DriveStretch(int bike = 0) {
+    // `more` adds to the stretch (a wall, say).
+    explicit DriveStretch(int bike = 0, std::function<void(Scene&)> more = {}) {
         load("Stretch", [&](Scene& s) {
             flatRoad(s, {0.f, 0.f, 0.f}, {600.f, 1.f, 600.f});
+            if (more) more(s);
             GameObject* o = s.createObject("PlayerQuad");
             o->transform().setPosition({0.f, 0.f, -250.f});
             o->setTag("Player");

@@ -10,6 +10,7 @@ namespace dl::feel {
 // sliding costs at most kDriftDecel, and the travel follows the nose at
 // kDriftFollow. Letting go hands the bike back to its tyres over kDriftOut.
 inline constexpr float kDriftMinSpeed = 6.f;      // m/s; slower, the handbrake only brakes
+inline constexpr float kDriftUpright = 0.85f;     // the least upward lean of the body (cosine) to drift
 inline constexpr float kDriftRearGrip = 0.45f;    // of the rear tyres' grip, fully drifting
 inline constexpr float kHandbrakeDecel = 2.f;     // m/s², the rear wheels' drag
 inline constexpr float kDriftYawRate = 1.75f;     // rad/s at full lock

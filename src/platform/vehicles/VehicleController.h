@@ -167,6 +167,7 @@ private:
     // VehicleDrift.cpp
     void drift(float dt);
     float rearGrip() const;
+    bool driftable() const;
     void chargeFromSlide(float dt);
     // VehicleWheels.cpp
     void makeWheels();

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/DrivingFeel.h"
 #include "platform/vehicles/VehicleController.h"
@@ -27,39 +28,52 @@ Vec3 turnTowards(Vec3 from, Vec3 to, Vec3 up, float step) {
     return glm::angleAxis(turn, up) * from;
 }
 
+// The travel through a slide: turned towards the nose at kDriftFollow,
+// losing at most kDriftDecel of the speed it had `before` this step.
+Vec3 carried(Vec3 velocity, Vec3 before, Vec3 forward, float drift, float dt) {
+    const Vec3 across = flatten(velocity, kUp);
+    const Vec3 nose = flatten(forward, kUp);
+    const float travel = glm::length(across);
+    if (travel < 0.1f || glm::length(nose) < 0.1f) return velocity;
+    const Vec3 along = turnTowards(across / travel, glm::normalize(nose), kUp, kDriftFollow * drift * dt);
+    const float least = glm::length(flatten(before, kUp)) - kDriftDecel * dt;
+    const float kept = travel < least ? glm::mix(travel, least, drift) : travel;
+    return along * kept + kUp * glm::dot(velocity, kUp);
+}
+
 }  // namespace
 
 float VehicleController::rearGrip() const { return 1.f - (1.f - kDriftRearGrip) * drift_; }
 
 void VehicleController::drift(float dt) {
     const Controls in = controls();
-    const bool held = in.handbrake > 0.f && speed() > kDriftMinSpeed && wheelsOnGround() >= 2;
+    if (in.handbrake <= 0.f && drift_ <= 0.f) return;  // the usual case, and no contact query
+    if (!driftable()) {
+        drift_ = 0.f;  // the bike is the world's to move
+        return;
+    }
+    const bool held = in.handbrake > 0.f && speed() > kDriftMinSpeed;
     drift_ = approach(drift_, held ? in.handbrake : 0.f, dt / (held ? kDriftIn : kDriftOut));
     if (drift_ <= 0.f) return;
 
-    const Vec3 up = transform().up();
-    Vec3 velocity = vehicle_->bodyVelocity();
     Vec3 spin = vehicle_->bodyAngularVelocity();
     // The swing: held, the yaw rate eases towards the steering's; let go,
     // it eases out as the drift fades, so the bike stops swinging rather
     // than spinning on its loose rear.
-    const float yaw = glm::dot(spin, up);
     const float target = held ? in.steer * kDriftYawRate * std::clamp(tuning.handling, 0.5f, 1.5f) : 0.f;
     const float response = held ? kDriftYawResponse : kDriftSettle * drift_;
-    spin += up * ((target - yaw) * (1.f - std::exp(-response * dt)));
-    const Vec3 across = flatten(velocity, up);
-    const Vec3 nose = flatten(transform().forward(), up);
-    const float travel = glm::length(across);
-    if (travel > 0.1f && glm::length(nose) > 0.1f) {
-        Vec3 along = turnTowards(across / travel, glm::normalize(nose), up, kDriftFollow * drift_ * dt);
-        // The slide costs at most kDriftDecel of what the bike went before this step.
-        const float before = glm::length(flatten(rigidbody_->velocity, up));
-        const float least = before - kDriftDecel * dt;
-        const float kept = travel < least ? glm::mix(travel, least, drift_) : travel;
-        velocity = along * kept + up * glm::dot(velocity, up);
-    }
+    spin += kUp * ((target - glm::dot(spin, kUp)) * (1.f - std::exp(-response * dt)));
+    const Vec3 velocity = carried(vehicle_->bodyVelocity(), rigidbody_->velocity, transform().forward(), drift_, dt);
     vehicle_->setBodyMotion(velocity, spin);
     if (held) chargeFromSlide(dt);
+}
+
+// Upright with its wheels on the ground and clear of the walls: a bike
+// scraping a wall or tipping over is not drifting, and swinging it round
+// there would roll it.
+bool VehicleController::driftable() const {
+    if (wheelsOnGround() < 2 || transform().up().y < kDriftUpright) return false;
+    return !touchesLayers(engine(), *rigidbody_, layerBit(layers::Wall));
 }
 
 // Real sliding, the rear wheels on the ground going sideways, tops up the nitro.
