@@ -11,6 +11,7 @@ namespace dl::feel {
 // kDriftFollow. Letting go hands the bike back to its tyres over kDriftOut.
 inline constexpr float kDriftMinSpeed = 6.f;      // m/s; slower, the handbrake only brakes
 inline constexpr float kDriftUpright = 0.85f;     // the least upward lean of the body (cosine) to drift
+inline constexpr float kDriftBlocked = 0.5f;      // seconds without drifting after a wall or a tip
 inline constexpr float kDriftRearGrip = 0.45f;    // of the rear tyres' grip, fully drifting
 inline constexpr float kHandbrakeDecel = 2.f;     // m/s², the rear wheels' drag
 inline constexpr float kDriftYawRate = 1.75f;     // rad/s at full lock

@@ -64,10 +64,13 @@ public:
 
     // Skid marks, which the score counts, are laid only where a wheel slides
     // on the road at kMarkSpeed or more over the ground, never while the
-    // body touches a wall, nor for kNoMarksAfterReset seconds after it was
-    // put back on the road: scraping and flailing are not drifting.
+    // body touches a wall or within kNoMarksAfterWall of its last touch
+    // (a bike knocking along a wall leaves it for a step at a time), nor for
+    // kNoMarksAfterReset seconds after it was put back on the road:
+    // scraping and flailing are not drifting.
     static constexpr float kMarkSpeed = 8.f;  // m/s, about 29 km/h
     static constexpr float kNoMarksAfterReset = 2.f;
+    static constexpr float kNoMarksAfterWall = 0.25f;
 
     bool canControl = true;     // while off, no input acts
     float throttleInput = 0.f;  // 0 to 1
@@ -188,6 +191,7 @@ private:
     Quat startRotation_ = identityRotation();
     float steer_ = 0.f;
     float drift_ = 0.f;  // how far into a handbrake drift, 0 to 1
+    float driftBlocked_ = 0.f;  // seconds before a drift may start again (after a wall)
     bool nitroPlaying_ = false;
     float nitroPause_ = 0.f;  // seconds left before the reserve regenerates
     // The recovery watch.
@@ -197,6 +201,7 @@ private:
     std::int32_t lastPutBackAt_ = -1;  // the waypoint of the last automatic put-back
     float sincePassed_ = 0.f;          // seconds since it last passed a waypoint
     float sinceReset_ = kNoMarksAfterReset;  // seconds since it was last put back on the road
+    float sinceWall_ = kNoMarksAfterWall;    // seconds since the body last touched a wall
 };
 
 }  // namespace dl

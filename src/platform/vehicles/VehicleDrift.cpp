@@ -47,11 +47,16 @@ float VehicleController::rearGrip() const { return 1.f - (1.f - kDriftRearGrip) 
 
 void VehicleController::drift(float dt) {
     const Controls in = controls();
+    driftBlocked_ = std::max(0.f, driftBlocked_ - dt);
     if (in.handbrake <= 0.f && drift_ <= 0.f) return;  // the usual case, and no contact query
     if (!driftable()) {
-        drift_ = 0.f;  // the bike is the world's to move
+        // The bike is the world's to move, and stays so a moment: a bike
+        // bouncing along a wall does not drift off it between the knocks.
+        drift_ = 0.f;
+        driftBlocked_ = kDriftBlocked;
         return;
     }
+    if (driftBlocked_ > 0.f) return;
     const bool held = in.handbrake > 0.f && speed() > kDriftMinSpeed;
     drift_ = approach(drift_, held ? in.handbrake : 0.f, dt / (held ? kDriftIn : kDriftOut));
     if (drift_ <= 0.f) return;

@@ -55,6 +55,8 @@ int VehicleController::wheelsOnGround() const {
 
 void VehicleController::moveWheels(float dt) {
     const bool handbrake = controls().handbrake > 0.f;
+    const bool walled = rigidbody_ && touchesLayers(engine(), *rigidbody_, layerBit(layers::Wall));
+    sinceWall_ = walled ? 0.f : std::min(sinceWall_ + dt, kNoMarksAfterWall);
     const bool marking = marksAllowed();
     for (std::size_t w = 0; w < wheels.size(); ++w) {
         const WheelContact& c = vehicle_->contact(w);
@@ -71,10 +73,9 @@ void VehicleController::moveWheels(float dt) {
 }
 
 // Not in the seconds after a put-back, nor while the body scrapes a wall
-// (the last physics step's contacts).
+// (the last physics step's contacts) or just after.
 bool VehicleController::marksAllowed() const {
-    if (sinceReset_ < kNoMarksAfterReset) return false;
-    return !rigidbody_ || !touchesLayers(engine(), *rigidbody_, layerBit(layers::Wall));
+    return sinceReset_ >= kNoMarksAfterReset && sinceWall_ >= kNoMarksAfterWall;
 }
 
 // How much a wheel slides: the tyre past its grip or the bike sliding
