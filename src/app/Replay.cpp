@@ -90,6 +90,12 @@ std::shared_ptr<const RunRecording> runToReplay(const std::filesystem::path& dat
         err << "dustline replay: " << why << '\n';
         return nullptr;
     }
+    // Another build may move the bikes differently on the same controls
+    // (its handling, say): the replay shows this build's race, which need
+    // not end as the recorded one did.
+    if (run->build != buildId())
+        err << "dustline replay: recorded by another build: the race plays by this build's handling and may not "
+               "end as it was driven\n";
     return std::make_shared<const RunRecording>(std::move(*run));
 }
 

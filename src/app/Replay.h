@@ -24,7 +24,8 @@ void loadReplay(Engine& engine, const RunRecording& run);
 std::unique_ptr<Engine> startReplay(std::shared_ptr<const RunRecording> run);
 
 // The run `dustline replay` plays: `file`, else the kept run of `level` in
-// the data folder; null, with one line on `err`, when there is none.
+// the data folder; null, with one line on `err`, when there is none. A run
+// of another build is played all the same, with a warning on `err`.
 std::shared_ptr<const RunRecording> runToReplay(const std::filesystem::path& dataDir, int level,
                                                 const std::string& file, std::ostream& err);
 // `dustline replay --export N FILE`: 0 when written, 2 (with one line) when not.

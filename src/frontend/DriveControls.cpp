@@ -171,8 +171,13 @@ void addPad(MobileControls::VirtualControls& v, int scheme, const PadInput& pad)
         case 1: v.tilt = std::clamp(v.tilt + pad.steer, -1.f, 1.f); break;
         case 2: v.wheelAngle = std::clamp(v.wheelAngle + pad.steer * kLock, -kLock, kLock); break;
         default:
-            v.left = v.left || pad.steer <= -kPadDigital;
-            v.right = v.right || pad.steer >= kPadDigital;
+            // The d-pad presses the steering buttons; the stick steers directly.
+            if (pad.dpad) {
+                v.left = v.left || pad.steer <= -kPadDigital;
+                v.right = v.right || pad.steer >= kPadDigital;
+            } else {
+                v.stick = std::clamp(v.stick + pad.steer, -1.f, 1.f);
+            }
             break;
     }
 }
@@ -370,7 +375,10 @@ PadInput DriveControls::pad() const {
     for (const auto& [id, p] : pads_) {
         const float dpad = (p.dpadR ? 1.f : 0.f) - (p.dpadL ? 1.f : 0.f);
         const float steer = dpad != 0.f ? dpad : p.leftX;
-        if (std::abs(steer) > std::abs(in.steer)) in.steer = steer;
+        if (std::abs(steer) > std::abs(in.steer)) {
+            in.steer = steer;
+            in.dpad = dpad != 0.f;
+        }
         in.throttle = std::max(in.throttle, p.triggerR);
         in.brake = std::max(in.brake, p.triggerL);
         in.nitro = in.nitro || p.a || p.shoulderR;

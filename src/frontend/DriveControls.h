@@ -66,6 +66,7 @@ struct PadInput {
     float throttle = 0.f;  // right trigger
     float brake = 0.f;     // left trigger
     bool nitro = false, handbrake = false;
+    bool dpad = false;     // the steering is the d-pad's, on or off
 };
 // Adds the controllers' input to `v` in the fields `scheme` reads.
 void addPad(MobileControls::VirtualControls& v, int scheme, const PadInput& pad);

@@ -26,6 +26,7 @@ void RaceGauges::start() {
 void RaceGauges::lateUpdate() {
     showSpeed();
     showProgress();
+    showNitro();
 }
 
 std::int32_t RaceGauges::wholeKmh(float metresPerSecond) {
@@ -64,12 +65,20 @@ void RaceGauges::showProgress() {
     LapTxt->text = shownLap_;
 }
 
+void RaceGauges::showNitro() {
+    if (!NitroFill) return;
+    const float reserve = controller_ && controller_->useNitro ? controller_->nitroReserve : 0.f;
+    NitroFill->fillAmount = std::clamp(reserve / VehicleController::kNitroMax, 0.f, 1.f);
+    NitroFill->color = reserve > VehicleController::kNitroMin ? kNitroReady : kNitroLow;
+}
+
 void RaceGauges::fields(Fields& f) {
     f("Bike", Bike);
     f("Speedometer", Speedometer);
     f("SpeedBar", SpeedBar);
     f("LapTxt", LapTxt);
     f("ProgressFill", ProgressFill);
+    f("NitroFill", NitroFill);
     f("kmh", kmh);
     f("progress", progress);
 }

@@ -2,7 +2,8 @@
 // The player's speed and progress on the race screen: whole km/h in the
 // speedometer label with a bar beside it that fills towards the bike's top
 // speed, and how far round the lap the bike has come, from the waypoints
-// its progress tracker has passed. Races with a finish line run one lap;
+// its progress tracker has passed, and the nitro reserve in a bar that
+// dims while too low to fire. Races with a finish line run one lap;
 // without one (an elimination) the laps simply count up.
 
 #include "platform/engine/Component.h"
@@ -16,6 +17,8 @@ class VehicleController;
 namespace gauges {
 inline constexpr float kKmhPerMetrePerSecond = 3.6f;
 inline constexpr int kLapsWithFinish = 1;
+inline constexpr Vec4 kNitroReady{0.25f, 0.8f, 1.f, 1.f};
+inline constexpr Vec4 kNitroLow{0.25f, 0.4f, 0.5f, 1.f};  // too little to fire
 }  // namespace gauges
 
 class RaceGauges : public Component {
@@ -28,6 +31,7 @@ public:
     Image* SpeedBar = nullptr;
     Text* LapTxt = nullptr;
     Image* ProgressFill = nullptr;
+    Image* NitroFill = nullptr;
 
     // State
     std::int32_t kmh = 0;
@@ -44,6 +48,7 @@ public:
 private:
     void showSpeed();
     void showProgress();
+    void showNitro();
     VehicleController* controller_ = nullptr;
     Ostrel_AI* tracker_ = nullptr;
     int laps_ = 0;  // 0: no finish line, laps are not limited

@@ -41,6 +41,11 @@ constexpr UiRect kSpeedPlate{560, 654, 160, 60};
 constexpr UiRect kSpeed{566, 655, 92, 42};
 constexpr UiRect kSpeedUnit{660, 668, 56, 24};
 constexpr UiRect kSpeedBar{572, 700, 136, 6};
+// The nitro reserve on its own plate right of the speed, clear of the
+// driving controls (from x 960).
+constexpr UiRect kNitroPlate{728, 654, 112, 60};
+constexpr UiRect kNitroLabel{736, 662, 96, 28};
+constexpr UiRect kNitroBar{740, 698, 88, 8};
 // The racers' column at the top left (its height follows the rows shown),
 // and the checkpoint place, the coins and the map at the right.
 constexpr UiRect kRacersPlate{12, 8, 204, 252};
@@ -123,6 +128,9 @@ void buildGauges(Scene& s, RaceHud& hud) {
     gauges->Speedometer->alignment = 2;
     kit::text(s, "SpeedUnit", ui, kSpeedUnit, "km/h", 18)->alignment = 1;
     gauges->SpeedBar = bar(s, "SpeedBar", ui, kSpeedBar, kGold);
+    kit::panel(s, "NitroGauge", ui, kNitroPlate, kPlate);
+    kit::text(s, "NitroLabel", ui, kNitroLabel, "NITRO", 18);
+    gauges->NitroFill = bar(s, "Nitro", ui, kNitroBar, gauges::kNitroReady);
     gauges->LapTxt = kit::text(s, "LapTxt", ui, kLap, "Lap 1/1", 24);
     gauges->ProgressFill = bar(s, "Progress", ui, kProgressBar, kGold);
     hud.gauges = gauges;

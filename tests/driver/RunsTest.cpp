@@ -126,6 +126,15 @@ TEST_F(RunsTest, AnEditedRecordingFailsAndAnotherBuildsIsRefused) {
     std::string said;
     EXPECT_EQ(verify(otherBuild, &said), 3);
     EXPECT_NE(said.find("cannot be verified by this build"), std::string::npos) << said;
+    // A replay plays another build's run all the same, saying it may not end as driven.
+    for (const RunRecording* r : {&run, static_cast<const RunRecording*>(&otherBuild)}) {
+        const fs::path file = dir / "replay.dlrun";
+        std::string why;
+        ASSERT_TRUE(writeRunFile(file, *r, why)) << why;
+        std::ostringstream err;
+        EXPECT_TRUE(runToReplay(dir, 0, file.string(), err));
+        EXPECT_EQ(err.str().find("another build") != std::string::npos, r == &otherBuild) << err.str();
+    }
 }
 
 TEST_F(RunsTest, AFileThatIsNoRecordingIsOneLineAndExitTwo) {

@@ -167,12 +167,18 @@ TEST(DriveMappingTest, ControllerFeedsTheFieldsEachSchemeReads) {
         std::function<void(const V&)> check;
     };
     const Case cases[] = {
-        {"buttons: stick right presses right, trigger gas", 0, {0.8f, 0.9f, 0.f, false, false}, {},
+        {"buttons: d-pad right presses right, trigger gas", 0, {1.f, 0.9f, 0.f, false, false, true}, {},
          [](const V& v) {
              EXPECT_TRUE(v.right);
              EXPECT_FALSE(v.left);
+             EXPECT_FLOAT_EQ(v.stick, 0.f);
              EXPECT_TRUE(v.accelerate);
              EXPECT_FALSE(v.brake);
+         }},
+        {"buttons: the stick steers directly, pressing no button", 0, {0.8f, 0.f, 0.f, false, false}, {},
+         [](const V& v) {
+             EXPECT_FLOAT_EQ(v.stick, 0.8f);
+             EXPECT_FALSE(v.left || v.right);
          }},
         {"buttons: a light touch presses nothing", 0, {-0.1f, 0.1f, 0.1f, false, false}, {},
          [](const V& v) { EXPECT_FALSE(v.left || v.right || v.accelerate || v.brake); }},
@@ -465,9 +471,12 @@ TEST(DriveControlsTest, AControllerDrivesTheVehicleAndLetsGoWhenUnplugged) {
         b.send(button(SDL_CONTROLLER_BUTTON_A, false));
         b.send(button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true));
         b.step();
-        EXPECT_FLOAT_EQ(b.vc->throttleInput, 0.f);
+        EXPECT_FLOAT_EQ(b.vc->throttleInput, 1.f);  // off the trigger, but held nitro opens the throttle
         EXPECT_FLOAT_EQ(b.vc->brakeInput, 1.f);
         EXPECT_FLOAT_EQ(b.vc->boostInput, 2.f);  // the shoulder is nitro too
+        b.send(button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false));
+        b.step();
+        EXPECT_FLOAT_EQ(b.vc->throttleInput, 0.f);
 
         SDL_Event gone{};
         gone.type = SDL_CONTROLLERDEVICEREMOVED;

@@ -118,7 +118,7 @@ TEST_F(RaceHudPlacesTest, TheSpeedStaysOffThePlayersBikeInEveryWindowShape) {
         }
         ASSERT_EQ(seen, 4) << "the bike was on screen";
         ui_.begin(size);
-        for (const char* part : {"SpeedPlate", "Speedometer", "SpeedUnit", "SpeedBar"})
+        for (const char* part : {"SpeedPlate", "Speedometer", "SpeedUnit", "SpeedBar", "NitroGauge"})
             EXPECT_FALSE(overlap(rectOf(*engine->scene(), part), bikeBox))
                 << part << " at " << describe(rectOf(*engine->scene(), part)) << " over the bike at " << describe(bikeBox);
         ui_.end();
@@ -137,6 +137,7 @@ TEST_F(RaceHudPlacesTest, LabelsAndTheMapLieOnPlatesDrawnUnderThem) {
                          "RivalLabel1", "emenyposition1", "RivalColour1", "RivalLabel4", "emenyposition4"}},
         {"MapPlate", {"CheckpointLabel", "CarPosition", "CoinsLabel", "CoinsTxt", "Minimap"}},
         {"SpeedPlate", {"Speedometer", "SpeedUnit", "SpeedBar", "SpeedBarFill"}},
+        {"NitroGauge", {"NitroLabel", "Nitro", "NitroFill"}},
     };
     for (const int level : {1, 3}) {
         SCOPED_TRACE(testing::Message() << "level " << level);

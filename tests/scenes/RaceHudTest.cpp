@@ -62,6 +62,34 @@ TEST_F(RaceHudTest, TheSpeedometerShowsTheBikesWholeKmh) {
         EXPECT_EQ(RaceGauges::wholeKmh(metresPerSecond), kmh) << metresPerSecond;
 }
 
+// The nitro bar fills with the reserve and dims while too low to fire; a
+// bike without nitro shows an empty bar.
+TEST_F(RaceHudTest, TheNitroGaugeShowsTheReserve) {
+    race(1);
+    auto& bike = *player().getComponent<VehicleController>();
+    const Image& fill = *scene().findByName("NitroFill")->getComponent<Image>();
+    bench.seconds(0.5);
+    const struct {
+        float reserve;
+        bool fitted;
+        float fillAmount;
+        Vec4 colour;
+    } cases[] = {
+        {100.f, true, 1.f, gauges::kNitroReady},
+        {40.f, true, 0.4f, gauges::kNitroReady},
+        {4.f, true, 0.04f, gauges::kNitroLow},
+        {80.f, false, 0.f, gauges::kNitroLow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reserve);
+        bike.nitroReserve = c.reserve;
+        bike.useNitro = c.fitted;
+        bench.engine->frame(0.f);
+        EXPECT_NEAR(fill.fillAmount, c.fillAmount, 1e-4f);
+        EXPECT_EQ(fill.color, c.colour);
+    }
+}
+
 TEST_F(RaceHudTest, ProgressCountsTheLapFromTheWaypoints) {
     const struct {
         int level;

@@ -48,12 +48,14 @@ TEST(ControlsTest, KeysAndTheSchemesVirtualControlsDriveThePlayer) {
     const Case cases[] = {
         {"nothing held", 0, {}, [](Virtual&) {}, 0.f, 0.f, 0.f, 0.f, 1.f},
         {"arrows", 0, {key::UpArrow, key::LeftArrow}, [](Virtual&) {}, 1.f, 0.f, -1.f, 0.f, 1.f},
-        {"wasd, space and shift", 2, {'s', 'd', key::Space, key::RightShift}, [](Virtual&) {}, 0.f, 1.f, 1.f, 1.f, 2.f},
+        {"wasd, space and shift (nitro opens the throttle)", 2, {'s', 'd', key::Space, key::RightShift}, [](Virtual&) {}, 1.f, 1.f, 1.f, 1.f, 2.f},
         {"touch buttons", 0, {}, [](Virtual& v) { v.accelerate = v.right = v.nitro = true; }, 1.f, 0.f, 1.f, 0.f, 2.f},
         {"tilt", 1, {}, [](Virtual& v) { v.tilt = -0.5f; v.brake = true; }, 0.f, 1.f, -0.5f, 0.f, 1.f},
         {"steering wheel", 2, {'w'}, [](Virtual& v) { v.wheelAngle = 45.f; }, 1.f, 0.f, 0.5f, 0.f, 1.f},
         {"joystick", 3, {}, [](Virtual& v) { v.joystick = {0.25f, -0.5f}; }, 0.f, 0.5f, 0.25f, 0.f, 1.f},
         {"keys and tilt add up", 1, {'a'}, [](Virtual& v) { v.tilt = 0.4f; }, 0.f, 0.f, -0.6f, 0.f, 1.f},
+        {"a controller's stick with the buttons", 0, {}, [](Virtual& v) { v.stick = -0.3f; }, 0.f, 0.f, -0.3f, 0.f, 1.f},
+        {"the stick is the buttons scheme's only", 2, {}, [](Virtual& v) { v.stick = -0.3f; }, 0.f, 0.f, 0.f, 0.f, 1.f},
         {"other schemes' inputs do nothing", 0, {}, [](Virtual& v) { v.tilt = 1.f; v.joystick = {1.f, 1.f}; }, 0.f, 0.f, 0.f, 0.f, 1.f},
     };
     for (const Case& c : cases) {

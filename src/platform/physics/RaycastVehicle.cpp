@@ -134,6 +134,20 @@ void RaycastVehicle::changeVelocity(Vec3 linear, Vec3 angular) {
     bt_->body->setAngularVelocity(bt_->body->getAngularVelocity() + bt::vec(angular));
 }
 
+Vec3 RaycastVehicle::bodyVelocity() const {
+    return bt_->vehicle ? bt::vec(bt_->body->getLinearVelocity()) : Vec3{0.f};
+}
+
+Vec3 RaycastVehicle::bodyAngularVelocity() const {
+    return bt_->vehicle ? bt::vec(bt_->body->getAngularVelocity()) : Vec3{0.f};
+}
+
+void RaycastVehicle::setBodyMotion(Vec3 velocity, Vec3 angularVelocity) {
+    if (!bt_->vehicle) return;
+    bt_->body->setLinearVelocity(bt::vec(velocity));
+    bt_->body->setAngularVelocity(bt::vec(angularVelocity));
+}
+
 void RaycastVehicle::reset() {
     if (bt_->vehicle) bt_->vehicle->resetSuspension();
     for (WheelContact& c : contacts_) c = WheelContact{};

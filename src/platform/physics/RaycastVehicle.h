@@ -70,6 +70,13 @@ public:
     // Adds to the body's velocities at once, as the wheels' own impulses do
     // (a Rigidbody's velocity request would wipe those out at the step).
     void changeVelocity(Vec3 linear, Vec3 angular);
+    // The body's motion as the wheels left it this step (world coordinates),
+    // and a change to it made at once, as the wheels' own impulses are: help
+    // for an arcade slide that tyres alone would not give. Nothing while
+    // not attached.
+    Vec3 bodyVelocity() const;
+    Vec3 bodyAngularVelocity() const;
+    void setBodyMotion(Vec3 velocity, Vec3 angularVelocity);
     // Forgets suspension motion (after a teleport).
     void reset();
 

@@ -1,9 +1,11 @@
 #include "platform/vehicles/MobileControls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/AiDriver.h"
+#include "platform/vehicles/DrivingFeel.h"
 #include "platform/vehicles/VehicleCamera.h"
 #include "platform/vehicles/VehicleController.h"
 
@@ -60,10 +62,12 @@ void MobileControls::update() {
     const bool nitro = held(key::LeftShift, key::RightShift) || controls.nitro;
     // The buttons scheme's left and right ramp like the keys.
     const float ramped = keySteer(std::clamp(keys + (directSteering() ? 0.f : schemeSteer()), -1.f, 1.f),
-                                  e.time().deltaTime);
+                                  e.time().deltaTime, vc->speed());
 
-    vc->steerInput = std::clamp(ramped + (directSteering() ? schemeSteer() : 0.f), -1.f, 1.f);
-    vc->throttleInput = std::max(keyThrottle, schemeThrottle());
+    const float direct = directSteering() ? schemeSteer() : std::clamp(controls.stick, -1.f, 1.f);
+    vc->steerInput = std::clamp(ramped + direct, -1.f, 1.f);
+    // Nitro is a push of its own: held, it opens the throttle too.
+    vc->throttleInput = nitro ? 1.f : std::max(keyThrottle, schemeThrottle());
     vc->brakeInput = std::max(keyBrake, schemeBrake());
     vc->handbrakeInput = e.keyHeld(key::Space) || controls.handbrake ? 1.f : 0.f;
     vc->boostInput = nitro ? 2.f : 1.f;
@@ -74,13 +78,18 @@ void MobileControls::update() {
 }
 
 // On/off steering moves towards its target at a rate: out to full lock
-// over kSteerRise, back towards the centre (or across it) over kSteerFall.
-float MobileControls::keySteer(float target, float dt) {
+// over kSteerRise at a standstill, longer and easing in at speed so that a
+// tap nudges the bike rather than throwing it; back towards the centre (or
+// across it) over kSteerFall.
+float MobileControls::keySteer(float target, float dt, float speed) {
+    const float fast = std::clamp(std::abs(speed) / feel::kKeyGentleSpeed, 0.f, 1.f);
     const bool outward = target != 0.f && (keySteer_ == 0.f || (target > 0.f) == (keySteer_ > 0.f)) &&
                          std::abs(target) > std::abs(keySteer_);
-    const float rate = 1.f / (outward ? kSteerRise : kSteerFall);
+    const float rise = kSteerRise + (feel::kKeySteerRiseFast - kSteerRise) * fast;
+    const float rate = 1.f / (outward ? rise : kSteerFall);
     keySteer_ = approach(keySteer_, target, rate * dt);
-    return keySteer_;
+    const float ease = 1.f + (feel::kKeySteerEase - 1.f) * fast;
+    return std::copysign(std::pow(std::abs(keySteer_), ease), keySteer_);
 }
 
 float MobileControls::schemeSteer() const {

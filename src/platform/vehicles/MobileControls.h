@@ -9,8 +9,10 @@
 // WASD, Space handbrake, Shift nitro, R back onto the road), together with
 // the virtual controls of the current scheme, which a front end sets from
 // touches and sensors. Keys and steering buttons, which are on or off,
-// steer towards full lock over kSteerRise seconds and back a little
-// faster; the tilt, the wheel and the joystick steer directly.
+// steer towards full lock over kSteerRise seconds at a standstill (longer,
+// and easing in, at speed) and back a little faster; the tilt, the wheel,
+// the joystick and a controller's stick steer directly. Held nitro opens
+// the throttle.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -35,6 +37,7 @@ public:
         float tilt = 0.f;        // scheme 1: the device's tilt, -1 left to 1 right
         float wheelAngle = 0.f;  // scheme 2: the on-screen wheel, degrees, positive right
         Vec2 joystick{0.f};      // scheme 3: x steers, y > 0 throttle, y < 0 brake
+        float stick = 0.f;       // a game controller's stick in scheme 0, -1 left to 1 right: steers directly
     };
     VirtualControls controls;
 
@@ -64,7 +67,7 @@ private:
     mutable VehicleController* found_ = nullptr;
     float keySteer_ = 0.f;  // the keys' and buttons' steering as it ramps
     bool resetHeld_ = false;
-    float keySteer(float target, float dt);
+    float keySteer(float target, float dt, float speed);
     float schemeSteer() const;
     bool directSteering() const { return controllerType != 0; }
     float schemeThrottle() const;

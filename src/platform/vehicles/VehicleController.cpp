@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastVehicle.h"
+#include "platform/vehicles/DrivingFeel.h"
 #include "platform/vehicles/SkidMarkLayer.h"
 #include "platform/vehicles/WaypointContainer.h"
 
@@ -23,10 +24,8 @@ constexpr float kRollingDecel = 0.5f;   // coasting
 constexpr float kReverseAccel = 4.f;
 constexpr float kReverseTop = 8.f;      // m/s
 constexpr float kReverseBelow = 1.f;    // the brake reverses below this forward speed
-constexpr float kHandbrakeDecel = 10.f;
-constexpr float kHandbrakeGripLoss = 0.5f;
-constexpr float kNitroAccel = 6.f;
-constexpr float kNitroTopSpeed = 1.25f; // times the bike's top speed
+using feel::kNitroAccel;
+using feel::kNitroTopSpeed;
 constexpr float kDownforce = 0.5f;      // newtons per (m/s)²
 constexpr float kGrip = 2.f;            // tyre friction coefficient at handling 1
 constexpr float kSteerLow = 0.6f;       // radians of full lock at a standstill
@@ -99,6 +98,7 @@ void VehicleController::fixedUpdate() {
     drive(dt);
     applySurfaces();
     vehicle_->update(dt);
+    drift(dt);
     moveWheels(dt);
     throwDust(dt);
     watchForTrouble(dt);
@@ -133,9 +133,9 @@ void VehicleController::drive(float dt) {
         WheelDrive d{engineForce / 4.f, brake / 4.f, rear ? 0.f : steer_, kGrip * handling};
         if (rear && in.handbrake > 0.f) {
             d.engineForce = 0.f;
-            d.brakeForce += in.handbrake * kHandbrakeDecel * mass / 2.f;
-            d.frictionSlip *= 1.f - kHandbrakeGripLoss * in.handbrake;
+            d.brakeForce += in.handbrake * feel::kHandbrakeDecel * mass / 2.f;
         }
+        if (rear) d.frictionSlip *= rearGrip();
         vehicle_->setDrive(w, d);
     }
     rigidbody_->addForce(-transform().up() * (kDownforce * v * v));
@@ -205,6 +205,7 @@ void VehicleController::respawnAt(Vec3 position, Quat rotation) {
     }
     if (vehicle_) vehicle_->reset();
     steer_ = 0.f;
+    drift_ = 0.f;
     stuckFrom_ = position;
     stuckTime_ = flippedTime_ = offRoadTime_ = 0.f;
     sinceReset_ = 0.f;

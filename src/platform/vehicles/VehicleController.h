@@ -65,8 +65,10 @@ public:
 
     // Skid marks, which the score counts, are laid only where a wheel slides
     // on the road at kMarkSpeed or more over the ground, never while the
-    // body touches a wall, nor for kNoMarksAfterReset seconds after it was
-    // put back on the road: scraping and flailing are not drifting.
+    // body touches a wall or within surfaces::kNoMarksOffWall of its last touch
+    // (a bike knocking along a wall leaves it for a step at a time), nor for
+    // kNoMarksAfterReset seconds after it was put back on the road:
+    // scraping and flailing are not drifting.
     static constexpr float kMarkSpeed = 8.f;  // m/s, about 29 km/h
     static constexpr float kNoMarksAfterReset = 2.f;
 
@@ -111,6 +113,7 @@ public:
     bool wheelOnGround(int wheel) const;
     int wheelsOnGround() const;
     float steerAngle() const { return steer_; }  // radians, of the front wheels
+    float driftAmount() const { return drift_; }  // 0 gripping to 1 in a full handbrake drift
 
     // Puts the vehicle at rest at this place (its object's origin) and heading.
     void respawnAt(Vec3 position, Quat rotation);
@@ -178,6 +181,11 @@ private:
     void applySurfaces();
     void steerOffTheWall();
     void throwDust(float dt);
+    // VehicleDrift.cpp
+    void drift(float dt);
+    float rearGrip() const;
+    bool driftable() const;
+    void chargeFromSlide(float dt);
     // VehicleWheels.cpp
     void makeWheels();
     void moveWheels(float dt);
@@ -196,6 +204,8 @@ private:
     Vec3 startPosition_{0.f};
     Quat startRotation_ = identityRotation();
     float steer_ = 0.f;
+    float drift_ = 0.f;  // how far into a handbrake drift, 0 to 1
+    float driftBlocked_ = 0.f;  // seconds before a drift may start again (after a wall)
     bool nitroPlaying_ = false;
     float nitroPause_ = 0.f;  // seconds left before the reserve regenerates
     // The recovery watch.
