@@ -311,6 +311,61 @@ TEST_F(AudioTest, TheRaceMixKeepsMusicNearTheEngineAndEffectsAboveBoth) {
     EXPECT_GT(dB(heard[4].rms(), both), 3.0) << "a nitro burst stands out";
 }
 
+// The bike's noises beside its engine at cruising speed, each heard on its
+// own bench at full volume: a hard knock's thump about the engine's own
+// peak, not much above it; the squeal and the gravel a layer under the
+// engine yet clearly heard; the place blips about as a start beep. A
+// looping noise is heard only while it plays, and none is taken for an
+// unknown clip.
+TEST_F(AudioTest, TheBikesNoisesSitByItsEngine) {
+    struct Alone {
+        const char* clip;
+        bool loop;
+    };
+    const Alone sounds[] = {{"engine", true}, {"thump", false}, {"skid", true}, {"gravel", true},
+                            {"place_up", false}, {"place_down", false}, {"start_beep", false}};
+    std::vector<Stereo> heard;
+    for (const Alone& a : sounds) {
+        SCOPED_TRACE(a.clip);
+        test::Bench b;
+        AudioOut out;
+        GameObject* bike = nullptr;
+        AudioSource* noise = nullptr;
+        b.load("race", [&](Scene& s) {
+            bike = vehicle(s, "Player", {}, false);
+            noise = source(s, a.clip, bike, a.loop, a.loop);
+        });
+        setSpeed(bike, 0.8f * bike->getComponent<VehicleController>()->tuning.topSpeed);
+        Stereo st;
+        const int frames = 60;
+        st.samples.resize(static_cast<std::size_t>(2 * frames * kFrameSamples));
+        for (int f = 0; f < frames; ++f) {
+            if (f == 0 && !a.loop) noise->play();
+            if (f == 40 && a.loop) noise->stop();
+            out.update(*b.engine, 1.f / 60.f);
+            out.mix(st.samples.data() + 2 * f * kFrameSamples, kFrameSamples);
+        }
+        for (const LogLine& line : b.engine->log().lines())
+            EXPECT_EQ(line.text.find("no clip named"), std::string::npos) << line.text;
+        if (a.loop) EXPECT_TRUE(st.tail(0.25).silent()) << "stopped, it is gone";
+        // What was heard while it played: the first half second.
+        heard.push_back(Stereo{{st.samples.begin(), st.samples.begin() + 2 * 24000}});
+    }
+    auto dB = [](double a, double b) { return 20.0 * std::log10(a / b); };
+    const Stereo &engine = heard[0], &thump = heard[1], &skid = heard[2], &gravel = heard[3];
+    std::printf("engine peak %.1f dBFS rms %.1f; thump peak %.1f; skid rms %.1f; gravel rms %.1f; "
+                "place up peak %.1f, down %.1f; start beep peak %.1f dBFS\n",
+                dB(engine.peak(), 1), dB(engine.rms(), 1), dB(thump.peak(), 1), dB(skid.rms(), 1),
+                dB(gravel.rms(), 1), dB(heard[4].peak(), 1), dB(heard[5].peak(), 1), dB(heard[6].peak(), 1));
+    EXPECT_LT(dB(thump.peak(), engine.peak()), 3.0) << "a hard knock, not much over the engine";
+    EXPECT_GT(dB(thump.peak(), engine.peak()), -3.0) << "... but as loud as it";
+    for (const Stereo* layer : {&skid, &gravel}) {
+        EXPECT_LT(dB(layer->rms(), engine.rms()), -2.0) << "a layer under the engine";
+        EXPECT_GT(dB(layer->rms(), engine.rms()), -14.0) << "... that is heard";
+    }
+    for (int k : {4, 5}) EXPECT_LT(std::abs(dB(heard[static_cast<std::size_t>(k)].peak(), heard[6].peak())), 4.0);
+}
+
 TEST_F(AudioTest, SceneChangeSilencesTheOldScene) {
     bench.load("race", [](Scene& s) {
         source(s, "race_music", nullptr, true, true, "backgrndMusic");
