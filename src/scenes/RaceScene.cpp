@@ -19,6 +19,7 @@
 #include "race/LevelCatalogue.h"
 #include "race/Pause.h"
 #include "race/BikeSounds.h"
+#include "race/PlaceCallout.h"
 #include "race/Player.h"
 #include "race/RiderGaps.h"
 #include "scenes/BikeLooks.h"
@@ -130,6 +131,7 @@ void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const Rac
     ranking->emenyposition3 = hud.rivalPlaces[2];
     ranking->emenyposition4 = hud.rivalPlaces[3];
     if (hud.riderGaps) hud.riderGaps->ranking = ranking;
+    if (hud.placeCallout) hud.placeCallout->ranking = ranking;
 }
 
 }  // namespace
