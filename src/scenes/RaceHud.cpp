@@ -32,6 +32,7 @@ constexpr Vec4 kPlate{0.02f, 0.03f, 0.05f, 0.62f};
 // overlay above it; the pause panel above that, so the way out of a pause
 // is never covered.
 constexpr int kBannerOrder = 50;
+constexpr int kFlourishOrder = kBannerOrder - 1;  // the finish flourish comes with a banner, beside it
 constexpr int kLoadingOrder = 100;
 constexpr int kPauseOrder = kLoadingOrder + 1;
 
@@ -249,10 +250,11 @@ void buildWrongWay(Scene& s, RaceHud& hud) {
     hud.wrongWay = warning;
 }
 
-// On a canvas of the banners' order, so it lies over the rest of the HUD as they do.
+// On a canvas of its own just under the banners', so it lies over the rest
+// of the HUD as they do.
 void buildFinishFlourish(Scene& s, RaceHud& hud) {
     GameObject* holder = kit::object(s, "FinishFlourish", hud.root);
-    holder->addComponent<Canvas>()->sortingOrder = kBannerOrder;
+    holder->addComponent<Canvas>()->sortingOrder = kFlourishOrder;
     auto* flourish = holder->addComponent<FinishFlourish>();
     flourish->line = s.findObjectOfType<FinishLine_Ostrel>();
     flourish->Banners = {hud.winText, hud.failText};

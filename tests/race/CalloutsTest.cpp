@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Fixture.h"
@@ -199,17 +200,21 @@ protected:
         bench.load("Track", [&](Scene& s) {
             test::waypoints(s, {{0, 0, 0}, {0, 0, 50}, {0, 0, 100}, {50, 0, 100}, {100, 0, 100}});
             vc = test::vehicle(s, "PlayerQuad", {0, 0, 20});
-            body = vc->gameObject().getComponent<Rigidbody>();
             auto* tracker = vc->gameObject().addComponent<Ostrel_AI>();
             tracker->currentWaypoint = 1;
             warning = s.createObject("WrongWay")->addComponent<WrongWay>();
             warning->tracker = tracker;
             warning->Plate = s.createObject("WrongWayPlate", &warning->gameObject())->addComponent<Image>();
+            warning->Plate->gameObject().setActive(false);
             warning->Label = s.createObject("WrongWayText", &warning->Plate->gameObject())->addComponent<Text>();
         });
+        body = vc->gameObject().getComponent<Rigidbody>();
+        ASSERT_TRUE(body);
     }
-    // `seconds` of going at `v` (facing it, unless it is zero).
+    // `seconds` of going at `v`, facing it (unless it is zero).
     void go(Vec3 v, double seconds) {
+        if (glm::length(v) > 0.f)
+            vc->transform().setEulerAngles({0.f, glm::degrees(std::atan2(v.x, v.z)), 0.f});
         for (int k = 0; k < static_cast<int>(seconds * 60.0 + 0.5); ++k) {
             body->velocity = v;
             bench.frames(1, kFrame);
