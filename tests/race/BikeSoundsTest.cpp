@@ -143,10 +143,19 @@ TEST(BikeSounds, TheGravelRumblesOnlyOffTheRoadWhileMoving) {
         {"along the road", layers::Road, 12.f, false},
         {"along the grass", layers::Default, 12.f, true},
         {"creeping on the grass", layers::Default, 0.5f * bike_sounds::kGravelSpeed, false},
+        {"with a side over the road's edge", -1, 12.f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RoadBench bench({0.f, 0.f, 0.f}, [&](Scene& s) { s.findByName("Road")->setLayer(c.floor); });
+        RoadBench bench({0.f, 0.f, 0.f}, [&](Scene& s) {
+            if (c.floor >= 0) {
+                s.findByName("Road")->setLayer(c.floor);
+                return;
+            }
+            // The road ends under the bike's middle, on grass 5 cm lower.
+            s.findByName("Road")->transform().setPosition({200.f, -0.5f, 0.f});
+            test::box(s, "Grass", {0.f, -0.55f, 0.f}, {400.f, 1.f, 400.f}, layers::Default);
+        });
         const Heard heard = addSounds(*bench.engine->scene(), bench.vc);
         bench.steps(1);
         EXPECT_FALSE(heard.gravel->playing) << "standing";

@@ -132,8 +132,8 @@ public:
     // skid mark; 0 where none would (a crawl, a wall, just put back).
     float slideAmount() const;
     bool sliding() const { return slideAmount() >= kSlideHeard; }
-    // The share (0 to 1) of the wheels on the ground that stand on
-    // something other than the road; 1 for a body down on other ground.
+    // The share (0 to 1) of the wheels off the road: on other ground, or
+    // hanging over the verge beside it; 1 for a body down on other ground.
     float offRoadShare() const;
     // The body's velocity, m/s, and whether it touched a wall, a vehicle or
     // a prop in the last step.

@@ -19,10 +19,13 @@ float VehicleController::slideAmount() const {
     return std::clamp(most, 0.f, 1.f);
 }
 
-// The wheels feel only the road and the walls: with none of them on
-// anything, a body resting on other ground (grass, a verge) is all off.
+// The wheels feel only the road and the walls, so a wheel that finds
+// nothing under it while the others stand on the road hangs over the verge
+// (or a kerb's edge); with none on anything, a body resting on other
+// ground (grass, a verge) is all off. A bike in the air is on nothing.
 float VehicleController::offRoadShare() const {
     if (!vehicle_ || !vehicle_->attached()) return 0.f;
+    constexpr int kStanding = 2;  // wheels on the ground for the rest to be hanging, not flying
     int grounded = 0, off = 0;
     for (std::size_t w = 0; w < 4; ++w) {
         const WheelContact& c = vehicle_->contact(w);
@@ -30,7 +33,8 @@ float VehicleController::offRoadShare() const {
         ++grounded;
         if (!(c.groundLayers & layerBit(layers::Road))) ++off;
     }
-    if (grounded) return static_cast<float>(off) / static_cast<float>(grounded);
+    if (grounded >= kStanding) return static_cast<float>(off + 4 - grounded) / 4.f;
+    if (grounded > 0) return static_cast<float>(off) / static_cast<float>(grounded);
     constexpr LayerMask kRough = layerBit(layers::Default);
     return rigidbody_ && touchesLayers(engine(), *rigidbody_, kRough) ? 1.f : 0.f;
 }
