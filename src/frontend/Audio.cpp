@@ -28,7 +28,7 @@ constexpr float kBlipLevel = 0.25f;
 // down for lighter knocks. The tyres and the gravel sit under the engine,
 // a layer on it rather than a sound of their own; the place blips a touch
 // under the coin.
-constexpr float kThumpLevel = 0.42f;
+constexpr float kThumpLevel = 0.5f;
 constexpr float kSkidLevel = 0.16f;
 constexpr float kGravelLevel = 0.3f;
 constexpr float kPlaceLevel = 0.6f;

@@ -296,15 +296,16 @@ std::vector<float> impactThump() {
     constexpr double kLength = 0.32;
     const auto n = static_cast<std::size_t>(kLength * kRate);
     std::vector<float> out(n, 0.f);
-    const float bodyFall = decayPerSample(14.0), sweepFall = decayPerSample(25.0), noiseFall = decayPerSample(45.0);
-    float body = 1.f, sweep = 1.f, crunch = 0.7f, phase = 0.f, dark = 0.f;
+    const float bodyFall = decayPerSample(14.0), sweepFall = decayPerSample(25.0), noiseFall = decayPerSample(60.0);
+    float body = 1.f, sweep = 1.f, crunch = 0.6f, phase = 0.f, dark = 0.f;
     Noise noise(0x7b0a5u);
     Attack rise(0.002);
     for (std::size_t i = 0; i < n; ++i) {
-        // The knock falls from 110 Hz to 45 Hz; the noise is kept below a few hundred hertz.
-        phase += (45.f + 65.f * sweep) / kRate;
+        // The knock falls from 150 Hz to 45 Hz under a short crunch below a
+        // kilohertz or so, which the engine's own low notes do not mask.
+        phase += (45.f + 105.f * sweep) / kRate;
         if (phase >= 1.f) phase -= 1.f;
-        dark += 0.08f * (noise.next() - dark);
+        dark += 0.12f * (noise.next() - dark);
         const float end = std::min(1.f, static_cast<float>(n - i) / (0.01f * kRate));
         out[i] = (0.8f * sineAt(phase) * body + 2.2f * dark * crunch) * rise.next() * end;
         body *= bodyFall;

@@ -38,19 +38,30 @@ void BikeSounds::fixedUpdate() {
     listenToGround();
 }
 
+// A knock is as hard as the velocity it takes away, which a wall may take
+// over a few steps: the thump starts at the first step's change and grows,
+// for kKnockGap, to the whole change since the knock began.
 void BikeSounds::listenForKnocks(float dt) {
     const Vec3 v = vehicle->velocity();
     const Vec3 here = transform().position();
     sinceKnock_ += dt;
     const bool putBack = vehicle->resets != lastResets_ ||
                          glm::distance(here, lastPosition_) > glm::length(lastVelocity_) * dt * 2.f + kJumpSlack;
-    if (known_ && !putBack && vehicle->bumping()) {
+    const bool bumping = known_ && !putBack && vehicle->bumping();
+    if (bumping && sinceKnock_ < kKnockGap) {
+        const float whole = glm::length(v - knockFrom_);
+        if (whole > lastKnock && Thump) {
+            lastKnock = whole;
+            Thump->volume = knockVolume(whole);
+        }
+    } else if (bumping) {
         const float dv = glm::length(v - lastVelocity_);
         const float volume = knockVolume(dv);
-        if (volume > 0.f && sinceKnock_ >= kKnockGap && Thump) {
+        if (volume > 0.f && Thump) {
             Thump->volume = volume;
             Thump->play();
             lastKnock = dv;
+            knockFrom_ = lastVelocity_;
             ++knocks;
             sinceKnock_ = 0.f;
         }

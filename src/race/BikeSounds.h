@@ -1,8 +1,8 @@
 #pragma once
 // The sounds the player's bike makes beside its engine: a thump at each
 // knock against a wall, a rival or a prop, as loud as the knock was hard
-// (the change of the bike's velocity over one physics step while it
-// touches one); the tyres' squeal while they really slide (where they lay
+// (the change of the bike's velocity while it touches one, from the step
+// it began over the next kKnockGap); the tyres' squeal while they really slide (where they lay
 // skid marks); and a rough gravel layer while wheels run off the road.
 
 #include "platform/engine/Audio.h"
@@ -41,7 +41,7 @@ public:
     AudioSource* Gravel = nullptr;         // looping, played while off the road
 
     // State
-    float lastKnock = 0.f;  // the velocity change of the last thump, m/s
+    float lastKnock = 0.f;  // the velocity change of the last knock, m/s
     std::int32_t knocks = 0;
 
     void created() override;
@@ -58,6 +58,7 @@ private:
     void listenToGround();
     bool known_ = false;
     Vec3 lastVelocity_{0.f}, lastPosition_{0.f};
+    Vec3 knockFrom_{0.f};  // the velocity as the last knock began
     std::int32_t lastResets_ = 0;
     float sinceKnock_ = bike_sounds::kKnockGap, sinceSlide_ = bike_sounds::kSkidHold;
 };

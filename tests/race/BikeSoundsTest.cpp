@@ -44,7 +44,8 @@ TEST(BikeSounds, TheThumpsVolumeFollowsTheKnock) {
 // The bike rolls at `speed` (no throttle) into a wall across the road 12 m ahead.
 struct Knock {
     int thumps;
-    float firstVolume;
+    float firstVolume;  // as the thump starts
+    float volume;       // once the knock is over
 };
 Knock rollIntoAWall(float speed) {
     Heard heard{};
@@ -55,11 +56,16 @@ Knock rollIntoAWall(float speed) {
     bench.steps(1);
     auto* body = bench.vc->gameObject().getComponent<Rigidbody>();
     body->setVelocity(bench.vc->transform().forward() * speed);
-    Knock k{0, 0.f};
+    Knock k{0, 0.f, 0.f};
+    int since = -1;  // steps since the first thump
     for (int step = 0; step < 250; ++step) {
         bench.steps(1);
-        if (heard.thump->plays > k.thumps && k.thumps == 0) k.firstVolume = heard.thump->volume;
+        if (heard.thump->plays > k.thumps && k.thumps == 0) {
+            k.firstVolume = heard.thump->volume;
+            since = 0;
+        }
         k.thumps = heard.thump->plays;
+        if (since >= 0 && ++since == 20) k.volume = heard.thump->volume;
     }
     return k;
 }
@@ -68,8 +74,10 @@ TEST(BikeSounds, AHarderKnockThumpsLouder) {
     const Knock soft = rollIntoAWall(6.f), hard = rollIntoAWall(20.f);
     ASSERT_GE(soft.thumps, 1);
     ASSERT_GE(hard.thumps, 1);
-    EXPECT_LT(soft.firstVolume, 0.75f * hard.firstVolume);
-    EXPECT_GT(hard.firstVolume, 0.6f);
+    EXPECT_LT(soft.volume, 0.75f * hard.volume);
+    EXPECT_GT(hard.volume, 0.9f) << "a wall met head on at 72 km/h is a hard knock";
+    EXPECT_GE(hard.volume, hard.firstVolume) << "it grows as the wall takes the speed";
+    EXPECT_GT(soft.volume, 0.2f);
     EXPECT_LE(hard.thumps, 3) << "one knock, not a drum roll";
     EXPECT_EQ(rollIntoAWall(1.f).thumps, 0) << "a touch";
 }
@@ -167,7 +175,9 @@ TEST(BikeSounds, TheGravelRumblesOnlyOffTheRoadWhileMoving) {
             squealing += heard.skid->playing;
         }
         EXPECT_EQ(rumbling >= 8, c.rumbles) << rumbling;
-        if (!c.rumbles) EXPECT_EQ(rumbling, 0);
+        if (!c.rumbles) {
+            EXPECT_EQ(rumbling, 0);
+        }
         EXPECT_EQ(squealing, 0);
         bench.stepSeconds(6.0);
         EXPECT_FALSE(heard.gravel->playing) << "at rest";
