@@ -21,6 +21,7 @@
 
 #include "Fixture.h"
 #include "frontend/Audio.h"
+#include "frontend/SoundTape.h"
 #include "platform/engine/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicles/VehicleController.h"
@@ -347,7 +348,9 @@ TEST_F(AudioTest, TheBikesNoisesSitByItsEngine) {
         }
         for (const LogLine& line : b.engine->log().lines())
             EXPECT_EQ(line.text.find("no clip named"), std::string::npos) << line.text;
-        if (a.loop) EXPECT_TRUE(st.tail(0.25).silent()) << "stopped, it is gone";
+        if (a.loop) {
+            EXPECT_TRUE(st.tail(0.25).silent()) << "stopped, it is gone";
+        }
         // What was heard while it played: the first half second.
         heard.push_back(Stereo{{st.samples.begin(), st.samples.begin() + 2 * 24000}});
     }
@@ -364,6 +367,40 @@ TEST_F(AudioTest, TheBikesNoisesSitByItsEngine) {
         EXPECT_GT(dB(layer->rms(), engine.rms()), -14.0) << "... that is heard";
     }
     for (int k : {4, 5}) EXPECT_LT(std::abs(dB(heard[static_cast<std::size_t>(k)].peak(), heard[6].peak())), 4.0);
+}
+
+// The tape writes a game frame's worth of the mix for each frame, the
+// fractions carried, whatever the frame time: a second of 1/60 s frames
+// or of 1/7 s frames is a second of sound, with what played in it.
+TEST_F(AudioTest, TheTapeRecordsTheMixInGameTime) {
+    const auto path = std::filesystem::temp_directory_path() / ("dustline-tape-" + std::to_string(::getpid()) + ".raw");
+    for (const int perSecond : {60, 7}) {
+        SCOPED_TRACE(perSecond);
+        AudioSource* coin = nullptr;
+        bench.load("race", [&](Scene& s) { coin = source(s, "coin", nullptr, false, false); });
+        {
+            fe::SoundTape tape;
+            std::string error;
+            ASSERT_TRUE(tape.open(path.string(), error)) << error;
+            coin->play();
+            for (int f = 0; f < perSecond; ++f) {
+                audio.update(engine(), 1.f / static_cast<float>(perSecond));
+                tape.add(audio, 1.0 / perSecond);
+            }
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::vector<float> samples(2 * AudioOut::kRate + 64);
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+        const auto read = static_cast<std::size_t>(in.gcount()) / sizeof(float);
+        EXPECT_NEAR(static_cast<double>(read), 2.0 * AudioOut::kRate, 2.0) << "a second of stereo";
+        samples.resize(read);
+        EXPECT_GT(Stereo{samples}.peak(), 0.05f) << "the coin is on it";
+    }
+    std::filesystem::remove(path);
+    fe::SoundTape nowhere;
+    std::string error;
+    EXPECT_FALSE(nowhere.open("/nonexistent-folder/tape.raw", error));
+    EXPECT_NE(error.find("/nonexistent-folder/tape.raw"), std::string::npos) << error;
 }
 
 TEST_F(AudioTest, SceneChangeSilencesTheOldScene) {
