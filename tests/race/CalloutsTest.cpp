@@ -164,26 +164,36 @@ TEST_F(RaceCallouts, TheFinishFlourishShowsOnceWithThePlace) {
     EXPECT_TRUE(shown("FinishFlourishPlate"));
 }
 
-// The clock ends an Elimination; a crossing after it settles nothing and
-// has no flourish, nor does the clock's end bring a call-out.
-TEST_F(RaceCallouts, NoFlourishNorCallAfterAnEliminationsEndByTheClock) {
-    constexpr int kElimination = 7;
-    race(kElimination);
-    auto* pause = scene().findObjectOfType<Pause>();
-    ASSERT_TRUE(pause->timeroff) << "an Elimination counts down";
-    pause->totalTime = 1.f;
-    waypoints("Player", 3);  // leading as the clock runs out
-    bench.seconds(0.5, kFrame);
-    ASSERT_EQ(callout().calls, 1);
-    bench.seconds(0.6, kFrame);
-    ASSERT_TRUE(pause->Ads) << "time's up";
-    EXPECT_FALSE(shown("PlaceCalloutPlate")) << "the call-out up goes";
-    waypoints("AI1", 9);  // passed after the end
-    if (scene().findObjectOfType<FinishLine_Ostrel>()) crossTheFinish(scene());
-    bench.seconds(1.0, kFrame);
-    EXPECT_FALSE(shown("FinishFlourishPlate"));
-    EXPECT_FALSE(shown("PlaceCalloutPlate"));
-    EXPECT_EQ(callout().calls, 1);
+// The clock ends the race: an Elimination's count-down, or any other
+// race's five minutes. A place won after it, or the finish crossed after
+// it (where the level has a finish), brings no call-out and no flourish.
+TEST_F(RaceCallouts, NoFlourishNorCallAfterTheClockEndsTheRace) {
+    const struct {
+        const char* what;
+        int level;
+        float clock;  // the clock set one second from its end
+    } cases[] = {{"an Elimination", 7, 1.f}, {"a race's five minutes", 1, 299.f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        race(c.level);
+        auto* pause = scene().findObjectOfType<Pause>();
+        pause->totalTime = c.clock;
+        waypoints("Player", 3);  // leading as the clock runs out
+        bench.seconds(0.5, kFrame);
+        ASSERT_EQ(callout().calls, 1);
+        bench.seconds(0.6, kFrame);
+        ASSERT_TRUE(pause->Ads) << "time's up";
+        EXPECT_FALSE(shown("PlaceCalloutPlate")) << "the call-out up goes";
+        waypoints("AI1", 9);  // passed after the end
+        if (const auto* line = scene().findObjectOfType<FinishLine_Ostrel>()) {
+            crossTheFinish(scene());
+            EXPECT_GT(line->placeOf(0), 0) << "the line saw the player";
+        }
+        bench.seconds(1.0, kFrame);
+        EXPECT_FALSE(shown("FinishFlourishPlate"));
+        EXPECT_FALSE(shown("PlaceCalloutPlate"));
+        EXPECT_EQ(callout().calls, 1);
+    }
 }
 
 // --- the wrong way ---
