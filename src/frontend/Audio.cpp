@@ -24,6 +24,14 @@ constexpr float kRivalEngineLevel = 0.18f;
 constexpr float kNitroLevel = 0.9f;
 constexpr float kCoinLevel = 0.85f;
 constexpr float kBlipLevel = 0.25f;
+// A full-strength hit is about the engine's own peak; the sources scale it
+// down for lighter knocks. The tyres and the gravel sit under the engine,
+// a layer on it rather than a sound of their own; the place blips a touch
+// under the coin.
+constexpr float kThumpLevel = 0.5f;
+constexpr float kSkidLevel = 0.16f;
+constexpr float kGravelLevel = 0.3f;
+constexpr float kPlaceLevel = 0.6f;
 // While music plays, the engines make a little room for it (about -2 dB).
 constexpr float kEnginesUnderMusic = 0.8f;
 
@@ -40,7 +48,10 @@ constexpr float kRampSeconds = 0.03f;
 constexpr float kMusicFadeSeconds = 0.3f;
 constexpr float kMasterRampSeconds = 0.01f;
 
-bool isLive(AudioOut::Sound s) { return s == AudioOut::Sound::Engine || s == AudioOut::Sound::Nitro; }
+bool isLive(AudioOut::Sound s) {
+    using S = AudioOut::Sound;
+    return s == S::Engine || s == S::Nitro || s == S::Skid || s == S::Gravel;
+}
 bool isMusic(AudioOut::Sound s) {
     return s == AudioOut::Sound::MenuMusic || s == AudioOut::Sound::RaceMusic || s == AudioOut::Sound::EndingMusic;
 }
@@ -51,6 +62,8 @@ bool soundNamed(const std::string& clip, AudioOut::Sound& out) {
         {"menu_music", S::MenuMusic}, {"race_music", S::RaceMusic}, {"ending_music", S::EndingMusic},
         {"coin", S::Coin},           {"engine", S::Engine},        {"nitro", S::Nitro},
         {"start_beep", S::StartBeep}, {"start_go", S::StartGo},
+        {"thump", S::Thump},         {"place_up", S::PlaceUp},     {"place_down", S::PlaceDown},
+        {"skid", S::Skid},           {"gravel", S::Gravel},
     };
     for (const auto& [name, sound] : kNames)
         if (clip == name) {
@@ -72,6 +85,11 @@ float levelOf(AudioOut::Sound s) {
         case AudioOut::Sound::Blip: return kBlipLevel;
         case AudioOut::Sound::Engine: return kPlayerEngineLevel;
         case AudioOut::Sound::Nitro: return kNitroLevel;
+        case AudioOut::Sound::Thump: return kThumpLevel;
+        case AudioOut::Sound::PlaceUp:
+        case AudioOut::Sound::PlaceDown: return kPlaceLevel;
+        case AudioOut::Sound::Skid: return kSkidLevel;
+        case AudioOut::Sound::Gravel: return kGravelLevel;
     }
     return 0.f;
 }
@@ -144,7 +162,10 @@ AudioOut::AudioOut()
     : coin_(synth::coinChime()),
       blip_(synth::neutralBlip()),
       startBeep_(synth::startBeep()),
-      startGo_(synth::startGo()) {
+      startGo_(synth::startGo()),
+      thump_(synth::impactThump()),
+      placeUp_(synth::placeUp()),
+      placeDown_(synth::placeDown()) {
     voices_.reserve(kMaxVoices);
 }
 
@@ -199,8 +220,13 @@ const std::vector<float>* AudioOut::clip(Sound s) const {
         case Sound::Blip: return &blip_;
         case Sound::StartBeep: return &startBeep_;
         case Sound::StartGo: return &startGo_;
+        case Sound::Thump: return &thump_;
+        case Sound::PlaceUp: return &placeUp_;
+        case Sound::PlaceDown: return &placeDown_;
         case Sound::Engine:
-        case Sound::Nitro: return nullptr;
+        case Sound::Nitro:
+        case Sound::Skid:
+        case Sound::Gravel: return nullptr;
     }
     return nullptr;
 }
@@ -335,6 +361,8 @@ void AudioOut::renderVoice(Voice& v, float* out, int frames) {
         float s = 0.f;
         if (v.target.sound == Sound::Engine) s = v.engine.next();
         else if (v.target.sound == Sound::Nitro) s = v.nitro.next();
+        else if (v.target.sound == Sound::Skid) s = v.skid.next();
+        else if (v.target.sound == Sound::Gravel) s = v.gravel.next();
         else {
             if (v.pos >= samples->size()) {
                 if (!v.target.loop || samples->empty()) {

@@ -52,7 +52,10 @@ public:
     // no device open a caller may, to hear or measure the mix.
     void mix(float* stereo, int frames);
 
-    enum class Sound : std::uint8_t { MenuMusic, RaceMusic, EndingMusic, Coin, Blip, Engine, Nitro, StartBeep, StartGo };
+    enum class Sound : std::uint8_t {
+        MenuMusic, RaceMusic, EndingMusic, Coin, Blip, Engine, Nitro, StartBeep, StartGo,
+        Thump, PlaceUp, PlaceDown, Skid, Gravel,
+    };
 
     // What a source should sound like this frame.
     struct Target {
@@ -71,6 +74,8 @@ private:
         std::size_t pos = 0;
         synth::EngineNote engine;
         synth::NitroWhoosh nitro;
+        synth::TyreSkid skid;
+        synth::GravelRumble gravel;
     };
     // What update() remembers of each source between frames.
     struct Seen {
@@ -84,7 +89,7 @@ private:
     void takeHandOver();
     void renderVoice(Voice& v, float* out, int frames);
 
-    std::vector<float> coin_, blip_, startBeep_, startGo_;
+    std::vector<float> coin_, blip_, startBeep_, startGo_, thump_, placeUp_, placeDown_;
     // Made on the main thread before the first voice that plays them is
     // handed to the mixer, and never changed after.
     std::array<std::vector<float>, 3> tunes_;

@@ -16,6 +16,7 @@
 #include "frontend/KeyMap.h"
 #include "frontend/Play.h"
 #include "frontend/Png.h"
+#include "frontend/SoundTape.h"
 #include "frontend/SystemServices.h"
 #include "frontend/Ui.h"
 #include "frontend/Window.h"
@@ -81,7 +82,12 @@ public:
         }
         if (!world_.init(error) || !ui_.init(error)) return false;
         std::string audioError;
-        if (!audio_.open(audioError)) e_.log().warning("no sound: " + audioError + "; the game runs silent");
+        if (o_.recordSound.empty()) {
+            if (!audio_.open(audioError)) e_.log().warning("no sound: " + audioError + "; the game runs silent");
+        } else if (!tape_.open(o_.recordSound, audioError)) {  // mixed frame by frame into it; no device
+            error = "cannot record the sound: " + audioError;
+            return false;
+        }
         drive_.init();
         return true;
     }
@@ -112,6 +118,7 @@ public:
         e_.time().realtimeSinceStartup = f.real;
         played_ += f.step;
         audio_.update(e_, f.step);
+        tape_.add(audio_, f.step);
         draw();
         if (exitCode_ != 0) return stop(exitCode_);  // nothing can be drawn any more
         if (player_)
@@ -404,9 +411,10 @@ private:
     AdOverlay ads_;
     DriveControls drive_;
     AudioOut audio_;
+    SoundTape tape_;
     FrameStats stats_;
     std::optional<ScriptedPlayer> player_;
-    FrameClock clock_{shooting() || !o_.play.empty() || static_cast<bool>(o_.afterFrame)};
+    FrameClock clock_{shooting() || !o_.play.empty() || !o_.recordSound.empty() || static_cast<bool>(o_.afterFrame)};
     std::optional<int> result_;  // the exit code, once the run is over
     std::optional<std::int64_t> uiPointer_;
     std::size_t nextClick_ = 0;

@@ -49,6 +49,9 @@ struct FrontEndOptions {
     // "auto", "desktop" or "es" (see GlApi in Window.h); empty: $DUSTLINE_GL, else auto.
     std::string gl;
     bool frameStats = false;  // frame-time percentiles on exit
+    // The mix is written here in game time (fixed 1/60 s frames) instead of
+    // played (see SoundTape.h).
+    std::string recordSound;
     bool fullscreen = false;
     // Tests: called with every frame once it is drawn (fixed 1/60 s frames,
     // as for screenshots); false ends the run with 0.

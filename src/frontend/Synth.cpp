@@ -292,6 +292,43 @@ std::vector<float> startGo() {
     return out;
 }
 
+std::vector<float> impactThump() {
+    constexpr double kLength = 0.32;
+    const auto n = static_cast<std::size_t>(kLength * kRate);
+    std::vector<float> out(n, 0.f);
+    const float bodyFall = decayPerSample(14.0), sweepFall = decayPerSample(25.0), noiseFall = decayPerSample(60.0);
+    float body = 1.f, sweep = 1.f, crunch = 0.6f, phase = 0.f, dark = 0.f;
+    Noise noise(0x7b0a5u);
+    Attack rise(0.002);
+    for (std::size_t i = 0; i < n; ++i) {
+        // The knock falls from 150 Hz to 45 Hz under a short crunch below a
+        // kilohertz or so, which the engine's own low notes do not mask.
+        phase += (45.f + 105.f * sweep) / kRate;
+        if (phase >= 1.f) phase -= 1.f;
+        dark += 0.12f * (noise.next() - dark);
+        const float end = std::min(1.f, static_cast<float>(n - i) / (0.01f * kRate));
+        out[i] = (0.8f * sineAt(phase) * body + 2.2f * dark * crunch) * rise.next() * end;
+        body *= bodyFall;
+        sweep *= sweepFall;
+        crunch *= noiseFall;
+    }
+    return out;
+}
+
+std::vector<float> placeUp() {
+    std::vector<float> out;
+    blip(out, 0.0, 0.07, 1174.7f, 20.f, 0.45f);   // D6
+    blip(out, 0.065, 0.2, 1568.0f, 12.f, 0.5f);   // then G6
+    return out;
+}
+
+std::vector<float> placeDown() {
+    std::vector<float> out;
+    blip(out, 0.0, 0.07, 784.0f, 20.f, 0.45f);    // G5
+    blip(out, 0.065, 0.2, 587.3f, 12.f, 0.5f);    // then D5
+    return out;
+}
+
 std::vector<float> tune(Tune which) {
     switch (which) {
         case Tune::Menu: return render(kMenu);
@@ -343,6 +380,34 @@ float NitroWhoosh::next() {
     band_ += f * high;
     body_ += 0.03f * (n - body_);
     return 1.1f * band_ + 1.8f * body_;
+}
+
+float TyreSkid::next() {
+    // The squeal wavers a little, as a tyre at the edge of its grip does.
+    wobble_ += 7.f / kRate;
+    if (wobble_ >= 1.f) wobble_ -= 1.f;
+    const float hz = 1250.f + 90.f * sineAt(wobble_);
+    phase_ += hz / kRate;
+    if (phase_ >= 1.f) phase_ -= 1.f;
+    constexpr float kCentre = 2400.f, kDamping = 0.9f;
+    static const float f = 2.f * std::sin(3.1415927f * kCentre / kRate);
+    const float n = noise_.next();
+    low_ += f * band_;
+    const float high = n - low_ - kDamping * band_;
+    band_ += f * high;
+    return 0.35f * sineAt(phase_) + 0.9f * band_;
+}
+
+float GravelRumble::next() {
+    const float n = noise_.next();
+    // Two low-pass stages leave a rumble under 300 Hz or so.
+    low1_ += 0.04f * (n - low1_);
+    low2_ += 0.04f * (low1_ - low2_);
+    // Now and then a stone: a click that dies in a few milliseconds.
+    if (noise_.next() > 0.996f) crackle_ = noise_.next() > 0.f ? 1.f : -1.f;
+    crackle_ *= 0.985f;
+    crackleLow_ += 0.3f * (crackle_ - crackleLow_);
+    return 4.f * low2_ + 0.35f * crackleLow_;
 }
 
 }  // namespace dl::fe::synth

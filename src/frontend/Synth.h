@@ -24,6 +24,12 @@ std::vector<float> neutralBlip();
 // an octave higher as the racers go.
 std::vector<float> startBeep();
 std::vector<float> startGo();
+// A dull low thump for a hit: a falling sine knock over a short burst of
+// dark noise, loudest at its start.
+std::vector<float> impactThump();
+// A place won: two quick notes rising a fourth; a place lost: falling.
+std::vector<float> placeUp();
+std::vector<float> placeDown();
 // A few bars of chords, bass and beat that loop without a seam.
 std::vector<float> tune(Tune which);
 
@@ -67,6 +73,29 @@ private:
     Noise noise_{0xabcdef1u};
     float low_ = 0.f, band_ = 0.f, body_ = 0.f;
     float lfo_ = 0.f;
+};
+
+// A tyre sliding over tarmac: a squeal (a high tone that wavers) over
+// band-passed hiss.
+class TyreSkid {
+public:
+    float next();
+
+private:
+    Noise noise_{0x5eed5u};
+    float low_ = 0.f, band_ = 0.f;
+    float phase_ = 0.f, wobble_ = 0.f;
+};
+
+// Wheels on loose ground: dark rumbling noise with random stone crackles.
+class GravelRumble {
+public:
+    float next();
+
+private:
+    Noise noise_{0x9a7e1u};
+    float low1_ = 0.f, low2_ = 0.f;
+    float crackle_ = 0.f, crackleLow_ = 0.f;
 };
 
 }  // namespace dl::fe::synth

@@ -2,7 +2,12 @@
 
 #include "data/Keys.h"
 #include "platform/engine/Engine.h"
+#include "opponents/Ostrel_AI.h"
+#include "race/FinishFlourish.h"
+#include "race/FinishLine_Ostrel.h"
 #include "race/Pause.h"
+#include "race/PlaceCallout.h"
+#include "race/WrongWay.h"
 #include "race/LevelCatalogue.h"
 #include "race/RaceGauges.h"
 #include "race/RunArchive.h"
@@ -27,6 +32,7 @@ constexpr Vec4 kPlate{0.02f, 0.03f, 0.05f, 0.62f};
 // overlay above it; the pause panel above that, so the way out of a pause
 // is never covered.
 constexpr int kBannerOrder = 50;
+constexpr int kFlourishOrder = kBannerOrder - 1;  // the finish flourish comes with a banner, beside it
 constexpr int kLoadingOrder = 100;
 constexpr int kPauseOrder = kLoadingOrder + 1;
 
@@ -59,6 +65,13 @@ constexpr UiRect kBoard{16, 262, 330, 104};
 // and as wide as its plate.
 constexpr UiRect kReplayPlate{1008, 20, 260, 68};
 constexpr UiRect kReplayLabel{1016, 26, 244, 56};
+// The call-outs, in the middle under the lap and the progress bar, where
+// the start gantry stood (they wait for it to go) and above the finish
+// banners (the flourish comes with them, the other two are gone by then).
+constexpr UiRect kPlaceCallout{460, 140, 360, 56};
+constexpr UiRect kWrongWay{460, 200, 360, 48};
+constexpr UiRect kFlourish{340, 140, 600, 106};
+constexpr float kChequer = 12.f;  // the side of a square of the flourish's bands
 // The race's own buttons: in a replay no tap reaches the race, so they go.
 constexpr const char* kRaceButtons[] = {"PauseBtn", "ControlGameply", "MirrorCamera", "ResetBtn"};
 
@@ -223,6 +236,58 @@ void buildReplayBadge(Scene& s, RaceHud& hud) {
         if (GameObject* o = s.findByName(name)) o->setActive(false);
 }
 
+// --- the call-outs ---
+
+void buildPlaceCallout(Scene& s, Pause& p, RaceHud& hud) {
+    auto* callout = kit::object(s, "PlaceCallout", hud.root)->addComponent<PlaceCallout>();
+    GameObject* plate = kit::panel(s, "PlaceCalloutPlate", &callout->gameObject(), kPlaceCallout, kPlate, false);
+    callout->Plate = plate->getComponent<Image>();
+    callout->Label = kit::text(s, "PlaceCalloutText", plate, kPlaceCallout, "", 40);
+    callout->Gantry = p.CounterPanel;
+    callout->UpBlip = kit::audio(s, "PlaceUpBlip", &callout->gameObject(), "place_up", false, false);
+    callout->DownBlip = kit::audio(s, "PlaceDownBlip", &callout->gameObject(), "place_down", false, false);
+    hud.placeCallout = callout;
+}
+
+void buildWrongWay(Scene& s, RaceHud& hud) {
+    auto* warning = kit::object(s, "WrongWay", hud.root)->addComponent<WrongWay>();
+    GameObject* plate = kit::panel(s, "WrongWayPlate", &warning->gameObject(), kWrongWay, kPlate, false);
+    warning->Plate = plate->getComponent<Image>();
+    warning->Label = kit::text(s, "WrongWayText", plate, kWrongWay, "WRONG WAY", 36);
+    warning->Label->color = wrong_way::kColour;
+    hud.wrongWay = warning;
+}
+
+// On a canvas of its own just under the banners', so it lies over the rest
+// of the HUD as they do.
+void buildFinishFlourish(Scene& s, RaceHud& hud) {
+    GameObject* holder = kit::object(s, "FinishFlourish", hud.root);
+    holder->addComponent<Canvas>()->sortingOrder = kFlourishOrder;
+    auto* flourish = holder->addComponent<FinishFlourish>();
+    flourish->line = s.findObjectOfType<FinishLine_Ostrel>();
+    flourish->Banners = {hud.winText, hud.failText};
+    GameObject* shown = kit::panel(s, "FinishFlourishPlate", holder, kFlourish, kPlate, false);
+    flourish->Shown = shown;
+    const int perBand = static_cast<int>(kFlourish.w / kChequer);
+    for (float y : {kFlourish.y, kFlourish.y + kFlourish.h - kChequer})
+        for (int k = 0; k < perBand; ++k) {
+            const UiRect r{kFlourish.x + kChequer * static_cast<float>(k), y, kChequer, kChequer};
+            const std::string name = "FinishChequer" + std::to_string(flourish->Squares.size());
+            flourish->Squares.push_back(kit::panel(s, name, shown, r, finish_flourish::kDark)->getComponent<Image>());
+        }
+    const float x = kFlourish.x, y = kFlourish.y + kChequer;
+    flourish->Title = kit::text(s, "FinishFlourishTitle", shown, {x, y + 2.f, kFlourish.w, 54}, "FINISH!", 52);
+    flourish->Title->color = finish_flourish::kGold;
+    flourish->Place = kit::text(s, "FinishFlourishPlace", shown, {x, y + 56.f, kFlourish.w, 24}, "", 22);
+    hud.finishFlourish = flourish;
+}
+
+void buildCallouts(Scene& s, Pause& p, RaceHud& hud) {
+    buildPlaceCallout(s, p, hud);
+    buildWrongWay(s, hud);
+    buildFinishFlourish(s, hud);
+}
+
 }  // namespace
 
 RaceHud buildRaceHud(Scene& s, Pause& p) {
@@ -235,6 +300,7 @@ RaceHud buildRaceHud(Scene& s, Pause& p) {
     buildStartPanels(s, p, hud);
     hud.winText = banner(s, "WinTxt", hud.root, "You Win!", kGold);
     hud.failText = banner(s, "FailTxt", hud.root, "You Lose!", {0.95f, 0.3f, 0.25f, 1});
+    buildCallouts(s, p, hud);
     return hud;
 }
 
@@ -252,6 +318,7 @@ void followRacers(Scene& s, RaceHud& hud, const RaceVehicles& v, GameObject* bik
 
     if (hud.startLights) hud.startLights->Racers = racers;
     if (hud.gauges) hud.gauges->Bike = bike;
+    if (hud.wrongWay) hud.wrongWay->tracker = bike ? bike->getComponent<Ostrel_AI>() : nullptr;
     if (hud.minimap) {
         hud.minimap->Racers = racers;
         hud.minimap->colours = colours;

@@ -13,11 +13,14 @@
 
 namespace dl {
 
+class FinishFlourish;
 class Pause;
+class PlaceCallout;
 class RaceGauges;
 class RiderGaps;
 class StartLights;
 class TrackMap;
+class WrongWay;
 
 struct RaceHud {
     GameObject* root = nullptr;
@@ -37,6 +40,11 @@ struct RaceHud {
     RaceGauges* gauges = nullptr;
     TrackMap* minimap = nullptr;
     RiderGaps* riderGaps = nullptr;  // on the Elimination board, shown in that mode alone
+
+    // The call-outs: a place won or lost, going the wrong way, the finish.
+    PlaceCallout* placeCallout = nullptr;
+    WrongWay* wrongWay = nullptr;
+    FinishFlourish* finishFlourish = nullptr;
 };
 
 // The screen and the controller's panels and labels.

@@ -18,6 +18,8 @@
 #include "race/FinishLine_Ostrel.h"
 #include "race/LevelCatalogue.h"
 #include "race/Pause.h"
+#include "race/BikeSounds.h"
+#include "race/PlaceCallout.h"
 #include "race/Player.h"
 #include "race/RiderGaps.h"
 #include "scenes/BikeLooks.h"
@@ -37,6 +39,14 @@ const Vec4 kBikeColours[5] = {{0.9f, 0.2f, 0.15f, 1}, {0.15f, 0.45f, 0.95f, 1}, 
                               {0.95f, 0.75f, 0.1f, 1}, {0.6f, 0.2f, 0.85f, 1}};
 const Vec4 kRivalColours[4] = {{0.95f, 0.5f, 0.1f, 1}, {0.2f, 0.8f, 0.85f, 1}, {0.85f, 0.85f, 0.85f, 1},
                                {0.35f, 0.35f, 0.4f, 1}};
+
+// The player's bike's knocks, tyres and gravel, beside its engine.
+void addBikeSounds(Scene& s, GameObject* bike) {
+    auto* sounds = bike->addComponent<BikeSounds>();
+    sounds->Thump = kit::audio(s, "ThumpSound", bike, "thump", false, false);
+    sounds->Skid = kit::audio(s, "SkidSound", bike, "skid", true, false);
+    sounds->Gravel = kit::audio(s, "GravelSound", bike, "gravel", true, false);
+}
 
 // Every vehicle, the player's included, is held until the start releases it.
 GameObject* vehicle(Scene& s, const std::string& name, const std::string& tag, int tuningIndex, Vec4 colour) {
@@ -77,6 +87,7 @@ RaceVehicles buildVehicles(Scene& s, int chosen) {
         auto* nitro = kit::audio(s, "NitroSound", bike, "nitro", true, false);
         bike->getComponent<VehicleController>()->nitroSound = nitro;
         kit::audio(s, "EngineSound", bike, "engine", true, true);
+        addBikeSounds(s, bike);
         bike->setActive(false);  // the spawn point switches the chosen one on
         out.playerBikes.push_back(bike);
     }
@@ -120,6 +131,7 @@ void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const Rac
     ranking->emenyposition3 = hud.rivalPlaces[2];
     ranking->emenyposition4 = hud.rivalPlaces[3];
     if (hud.riderGaps) hud.riderGaps->ranking = ranking;
+    if (hud.placeCallout) hud.placeCallout->ranking = ranking;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "Fixture.h"
 #include "frontend/Audio.h"
+#include "frontend/SoundTape.h"
 #include "platform/engine/Audio.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicles/VehicleController.h"
@@ -309,6 +310,97 @@ TEST_F(AudioTest, TheRaceMixKeepsMusicNearTheEngineAndEffectsAboveBoth) {
     EXPECT_GT(dB(engineUnderMusic, engine), -6.0) << "... but only a little";
     EXPECT_GT(dB(heard[3].rms(), both), 4.0) << "a coin stands out";
     EXPECT_GT(dB(heard[4].rms(), both), 3.0) << "a nitro burst stands out";
+}
+
+// The bike's noises beside its engine at cruising speed, each heard on its
+// own bench at full volume: a hard knock's thump about the engine's own
+// peak, not much above it; the squeal and the gravel a layer under the
+// engine yet clearly heard; the place blips about as a start beep. A
+// looping noise is heard only while it plays, and none is taken for an
+// unknown clip.
+TEST_F(AudioTest, TheBikesNoisesSitByItsEngine) {
+    struct Alone {
+        const char* clip;
+        bool loop;
+    };
+    const Alone sounds[] = {{"engine", true}, {"thump", false}, {"skid", true}, {"gravel", true},
+                            {"place_up", false}, {"place_down", false}, {"start_beep", false}};
+    std::vector<Stereo> heard;
+    for (const Alone& a : sounds) {
+        SCOPED_TRACE(a.clip);
+        test::Bench b;
+        AudioOut out;
+        GameObject* bike = nullptr;
+        AudioSource* noise = nullptr;
+        b.load("race", [&](Scene& s) {
+            bike = vehicle(s, "Player", {}, false);
+            noise = source(s, a.clip, bike, a.loop, a.loop);
+        });
+        setSpeed(bike, 0.8f * bike->getComponent<VehicleController>()->tuning.topSpeed);
+        Stereo st;
+        const int frames = 60;
+        st.samples.resize(static_cast<std::size_t>(2 * frames * kFrameSamples));
+        for (int f = 0; f < frames; ++f) {
+            if (f == 0 && !a.loop) noise->play();
+            if (f == 40 && a.loop) noise->stop();
+            out.update(*b.engine, 1.f / 60.f);
+            out.mix(st.samples.data() + 2 * f * kFrameSamples, kFrameSamples);
+        }
+        for (const LogLine& line : b.engine->log().lines())
+            EXPECT_EQ(line.text.find("no clip named"), std::string::npos) << line.text;
+        if (a.loop) {
+            EXPECT_TRUE(st.tail(0.25).silent()) << "stopped, it is gone";
+        }
+        // What was heard while it played: the first half second.
+        heard.push_back(Stereo{{st.samples.begin(), st.samples.begin() + 2 * 24000}});
+    }
+    auto dB = [](double a, double b) { return 20.0 * std::log10(a / b); };
+    const Stereo &engine = heard[0], &thump = heard[1], &skid = heard[2], &gravel = heard[3];
+    std::printf("engine peak %.1f dBFS rms %.1f; thump peak %.1f; skid rms %.1f; gravel rms %.1f; "
+                "place up peak %.1f, down %.1f; start beep peak %.1f dBFS\n",
+                dB(engine.peak(), 1), dB(engine.rms(), 1), dB(thump.peak(), 1), dB(skid.rms(), 1),
+                dB(gravel.rms(), 1), dB(heard[4].peak(), 1), dB(heard[5].peak(), 1), dB(heard[6].peak(), 1));
+    EXPECT_LT(dB(thump.peak(), engine.peak()), 3.0) << "a hard knock, not much over the engine";
+    EXPECT_GT(dB(thump.peak(), engine.peak()), -3.0) << "... but as loud as it";
+    for (const Stereo* layer : {&skid, &gravel}) {
+        EXPECT_LT(dB(layer->rms(), engine.rms()), -2.0) << "a layer under the engine";
+        EXPECT_GT(dB(layer->rms(), engine.rms()), -14.0) << "... that is heard";
+    }
+    for (int k : {4, 5}) EXPECT_LT(std::abs(dB(heard[static_cast<std::size_t>(k)].peak(), heard[6].peak())), 4.0);
+}
+
+// The tape writes a game frame's worth of the mix for each frame, the
+// fractions carried, whatever the frame time: a second of 1/60 s frames
+// or of 1/7 s frames is a second of sound, with what played in it.
+TEST_F(AudioTest, TheTapeRecordsTheMixInGameTime) {
+    const auto path = std::filesystem::temp_directory_path() / ("dustline-tape-" + std::to_string(::getpid()) + ".raw");
+    for (const int perSecond : {60, 7}) {
+        SCOPED_TRACE(perSecond);
+        AudioSource* coin = nullptr;
+        bench.load("race", [&](Scene& s) { coin = source(s, "coin", nullptr, false, false); });
+        {
+            fe::SoundTape tape;
+            std::string error;
+            ASSERT_TRUE(tape.open(path.string(), error)) << error;
+            coin->play();
+            for (int f = 0; f < perSecond; ++f) {
+                audio.update(engine(), 1.f / static_cast<float>(perSecond));
+                tape.add(audio, 1.0 / perSecond);
+            }
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::vector<float> samples(2 * AudioOut::kRate + 64);
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+        const auto read = static_cast<std::size_t>(in.gcount()) / sizeof(float);
+        EXPECT_NEAR(static_cast<double>(read), 2.0 * AudioOut::kRate, 2.0) << "a second of stereo";
+        samples.resize(read);
+        EXPECT_GT(Stereo{samples}.peak(), 0.05f) << "the coin is on it";
+    }
+    std::filesystem::remove(path);
+    fe::SoundTape nowhere;
+    std::string error;
+    EXPECT_FALSE(nowhere.open("/nonexistent-folder/tape.raw", error));
+    EXPECT_NE(error.find("/nonexistent-folder/tape.raw"), std::string::npos) << error;
 }
 
 TEST_F(AudioTest, SceneChangeSilencesTheOldScene) {

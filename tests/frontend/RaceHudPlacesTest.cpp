@@ -2,7 +2,8 @@
 // (16:9, a phone's 20:9, 4:3): the speed stays off the player's bike, found
 // on screen painted a colour nothing else has, on the grid and at speed;
 // and the small labels and the track map each lie on a backing plate drawn
-// before them, the racers' plate no longer than the rows it backs.
+// before them, the racers' plate no longer than the rows it backs; the
+// call-outs lie over nothing else shown with them.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -171,6 +172,52 @@ TEST_F(RaceHudPlacesTest, LabelsAndTheMapLieOnPlatesDrawnUnderThem) {
             const PxRect last = rectOf(s, level == 3 ? "RivalLabel1" : "RivalLabel4");
             EXPECT_LE(plate.y + plate.h, last.y + last.h + 12.f * ui_.layout().scale) << "no empty plate under the rows";
             ui_.end();
+        }
+    }
+}
+
+// The call-outs over the race as it runs (with the replay's label, which
+// a replay adds), and the finish flourish with the win banner it comes
+// with: none lies over another widget drawn at the same time, in any
+// window shape. The place and wrong-way call-outs are gone by the finish.
+TEST_F(RaceHudPlacesTest, TheCalloutsLieOverNothingShownWithThem) {
+    auto within = [](const GameObject* o, const GameObject* root) {
+        for (; o; o = o->parent())
+            if (o == root) return true;
+        return false;
+    };
+    const std::vector<std::vector<const char*>> moments = {
+        {"PlaceCalloutPlate", "WrongWayPlate", "ReplayBadge"},
+        {"FinishFlourishPlate", "WinTxt"},
+        {"FinishFlourishPlate", "FailTxt", "ReplayBadge"},
+    };
+    const char* callouts[] = {"PlaceCalloutPlate", "WrongWayPlate", "FinishFlourishPlate"};
+    for (const int level : {1, 7}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        auto engine = race(level);
+        while (engine->time().sceneTime < 6.0) engine->frame(1.f / 60.f);  // racing, the gantry gone
+        Scene& s = *engine->scene();
+        for (const auto& shown : moments) {
+            for (const char* name : callouts) s.findByName(name)->setActive(false);
+            for (const char* name : shown) s.findByName(name)->setActive(true);
+            for (PixelSize size : kWindows) {
+                SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " with " << shown[0]);
+                ui_.begin(size);
+                const auto list = ui_.drawList(s);
+                for (const char* name : callouts) {
+                    const GameObject* callout = s.findByName(name);
+                    if (!callout->activeInHierarchy()) continue;
+                    const PxRect r = rectOf(s, name);
+                    for (const auto& d : list) {
+                        if (within(&d.widget->gameObject(), callout)) continue;
+                        if (d.rect.w >= ui_.layout().scale * 1280.f && d.rect.h >= ui_.layout().scale * 720.f)
+                            continue;  // a backdrop
+                        EXPECT_FALSE(overlap(r, d.rect)) << name << " at " << describe(r) << " over "
+                                                         << d.widget->gameObject().name() << " at " << describe(d.rect);
+                    }
+                }
+                ui_.end();
+            }
         }
     }
 }

@@ -137,6 +137,22 @@ public:
     void created() override;
     void fixedUpdate() override;
 
+    // --- What the vehicle feels, for its sounds (VehicleSenses.cpp) ---
+    // Read-only views of the last physics step.
+    static constexpr float kSlideHeard = 0.35f;  // the slip at which a wheel marks the road
+    // How hard the sliding wheels slide (0 to 1), where a wheel would lay a
+    // skid mark; 0 where none would (a crawl, a wall, just put back).
+    float slideAmount() const;
+    bool sliding() const { return slideAmount() >= kSlideHeard; }
+    // The share (0 to 1) of the wheels off the road: on other ground, or
+    // hanging over the verge beside it; 1 for a body down on other ground.
+    float offRoadShare() const;
+    // The body's velocity, m/s, and whether it touched a wall, a vehicle or
+    // a prop in the last step.
+    Vec3 velocity() const;
+    bool bumping() const;
+    // --- end of the senses ---
+
     void fields(Fields& f) override {
         f("canControl", canControl);
         f("throttleInput", throttleInput);
