@@ -139,8 +139,9 @@ TEST(BikeSounds, TheTyresSquealOnlyInASlide) {
     EXPECT_LT(squealing, steps / 2) << "it ends with the slide";
 }
 
-// A bike shoved along the road or along grass: the gravel rumbles only on
-// the grass and only while the bike moves, and grass never squeals.
+// A bike shoved along the road or along the verge beside it: the gravel
+// rumbles only on the verge and only while the bike moves, and the verge
+// never squeals.
 TEST(BikeSounds, TheGravelRumblesOnlyOffTheRoadWhileMoving) {
     const struct {
         const char* what;
@@ -149,8 +150,8 @@ TEST(BikeSounds, TheGravelRumblesOnlyOffTheRoadWhileMoving) {
         bool rumbles;
     } cases[] = {
         {"along the road", layers::Road, 12.f, false},
-        {"along the grass", layers::Default, 12.f, true},
-        {"creeping on the grass", layers::Default, 0.5f * bike_sounds::kGravelSpeed, false},
+        {"along the verge", layers::Verge, 12.f, true},
+        {"creeping on the verge", layers::Verge, 0.5f * bike_sounds::kGravelSpeed, false},
         {"with a side over the road's edge", -1, 12.f, true},
     };
     for (const auto& c : cases) {
@@ -160,9 +161,9 @@ TEST(BikeSounds, TheGravelRumblesOnlyOffTheRoadWhileMoving) {
                 s.findByName("Road")->setLayer(c.floor);
                 return;
             }
-            // The road ends under the bike's middle, on grass 5 cm lower.
+            // The road ends under the bike's middle, on the verge 5 cm lower.
             s.findByName("Road")->transform().setPosition({200.f, -0.5f, 0.f});
-            test::box(s, "Grass", {0.f, -0.55f, 0.f}, {400.f, 1.f, 400.f}, layers::Default);
+            test::box(s, "Verge", {0.f, -0.55f, 0.f}, {400.f, 1.f, 400.f}, layers::Verge);
         });
         const Heard heard = addSounds(*bench.engine->scene(), bench.vc);
         bench.steps(1);
@@ -179,7 +180,9 @@ TEST(BikeSounds, TheGravelRumblesOnlyOffTheRoadWhileMoving) {
             EXPECT_EQ(rumbling, 0);
         }
         EXPECT_EQ(squealing, 0);
-        bench.stepSeconds(6.0);
+        // On its wheels it would roll on along the verge for a long way.
+        bench.vc->gameObject().getComponent<Rigidbody>()->setVelocity(Vec3{0.f});
+        bench.stepSeconds(1.0);
         EXPECT_FALSE(heard.gravel->playing) << "at rest";
     }
 }

@@ -144,9 +144,7 @@ public:
     // skid mark; 0 where none would (a crawl, a wall, just put back).
     float slideAmount() const;
     bool sliding() const { return slideAmount() >= kSlideHeard; }
-    // The share (0 to 1) of the wheels off the road: on other ground, or
-    // hanging over the verge beside it; 1 for a body down on other ground.
-    float offRoadShare() const;
+    // (How much of it is off the road: offRoadShare(), above.)
     // The body's velocity, m/s, and whether it touched a wall, a vehicle or
     // a prop in the last step.
     Vec3 velocity() const;
