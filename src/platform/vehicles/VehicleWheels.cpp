@@ -70,9 +70,10 @@ void VehicleController::moveWheels(float dt) {
     }
 }
 
-// Not in the seconds after a put-back, nor while the body scrapes a wall
+// Not once its race is over, nor in the seconds after a put-back, nor while the body scrapes a wall
 // (the last physics step's contacts).
 bool VehicleController::marksAllowed() const {
+    if (!laysMarks) return false;
     if (sinceReset_ < kNoMarksAfterReset) return false;
     return !rigidbody_ || !touchesLayers(engine(), *rigidbody_, layerBit(layers::Wall));
 }
