@@ -45,6 +45,12 @@ public:
     // The double-coins button's object: switched off once the offer is taken.
     GameObject* DoubleCoinsBtn = nullptr;
 
+    // How the drifting and nitro counts turn into points before the place's
+    // multiplier: skid-mark segments per drift point, points per nitro
+    // burst. The scene sets the game's values; 1 and 1 score the raw counts.
+    std::int32_t skidsPerDriftPoint = 1;
+    std::int32_t pointsPerNitroBurst = 1;
+
     std::int32_t total = 0;      // this race's score, doubled by the offer
     bool coinsDoubled = false;   // the offer has been taken on this screen
 

@@ -144,6 +144,37 @@ TEST_F(PlayerStatisticsTest, ThePlaceSetsTheMultiplierAndItsOrdinal) {
     }
 }
 
+// The game's own weights: skid-mark segments per drift point (whole points
+// only) and points per nitro burst, both before the place's multiplier.
+TEST_F(PlayerStatisticsTest, DriftAndNitroPointsFollowTheWeightsTheSceneSets) {
+    struct Case {
+        const char* what;
+        int skidsPerPoint, pointsPerBurst;
+        int skid, nos;
+        std::int32_t drift, nitro;  // at x3
+    };
+    const Case cases[] = {
+        {"raw counts", 1, 1, 95, 2, 285, 6},
+        {"eight segments a point, part points dropped", 8, 1, 95, 2, 33, 6},
+        {"fewer segments than a point", 8, 1, 7, 0, 0, 0},
+        {"two points a burst", 8, 2, 16, 3, 6, 18},
+        {"a zero or negative divisor counts every segment", 0, 1, 10, 0, 30, 0},
+        {"negative points a burst score none", -3, -2, 10, 4, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store({.place = 3, .time = 50.f, .skid = c.skid, .nos = c.nos});
+        bench.prefs().setInt(keys::coins, 0);
+        bench.load("Ending", [&](Scene& s) {
+            results = kit::object(s, "Results")->addComponent<playerStatistics>();
+            results->skidsPerDriftPoint = c.skidsPerPoint;
+            results->pointsPerNitroBurst = c.pointsPerBurst;
+        });
+        EXPECT_EQ(results->total, 150 + c.drift + c.nitro);
+        EXPECT_EQ(coins(), 150 + c.drift + c.nitro);
+    }
+}
+
 TEST_F(PlayerStatisticsTest, ResultsTimesShowMinutesSecondsAndWholeSeconds) {
     const std::pair<float, const char*> cases[] = {
         {0.f, "00:00:00"},     {75.3f, "01:15:75"},     {59.99f, "00:59:59"},
