@@ -99,6 +99,7 @@ void buildEndingScene(Scene& s) {
     auto* end = kit::object(s, "EndingController")->addComponent<endScreen>();
     auto* stats = kit::object(s, "Statistics")->addComponent<playerStatistics>();
     stats->skidsPerDriftPoint = rules::kSkidsPerDriftPoint;
+    stats->mostDriftPoints = rules::kMostDriftPoints;
     stats->pointsPerNitroBurst = rules::kPointsPerNitroBurst;
     // After the statistics: it reads the score they work out.
     auto* record = kit::object(s, "RaceRecord")->addComponent<RaceRecord>();

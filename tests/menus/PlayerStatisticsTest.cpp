@@ -145,21 +145,26 @@ TEST_F(PlayerStatisticsTest, ThePlaceSetsTheMultiplierAndItsOrdinal) {
 }
 
 // The game's own weights: skid-mark segments per drift point (whole points
-// only) and points per nitro burst, both before the place's multiplier.
+// only), the most drift points a race scores, and points per nitro burst,
+// all before the place's multiplier.
 TEST_F(PlayerStatisticsTest, DriftAndNitroPointsFollowTheWeightsTheSceneSets) {
+    constexpr int kNoCap = std::numeric_limits<int>::max();
     struct Case {
         const char* what;
-        int skidsPerPoint, pointsPerBurst;
+        int skidsPerPoint, mostPoints, pointsPerBurst;
         int skid, nos;
         std::int32_t drift, nitro;  // at x3
     };
     const Case cases[] = {
-        {"raw counts", 1, 1, 95, 2, 285, 6},
-        {"eight segments a point, part points dropped", 8, 1, 95, 2, 33, 6},
-        {"fewer segments than a point", 8, 1, 7, 0, 0, 0},
-        {"two points a burst", 8, 2, 16, 3, 6, 18},
-        {"a zero or negative divisor counts every segment", 0, 1, 10, 0, 30, 0},
-        {"negative points a burst score none", -3, -2, 10, 4, 30, 0},
+        {"raw counts", 1, kNoCap, 1, 95, 2, 285, 6},
+        {"eight segments a point, part points dropped", 8, kNoCap, 1, 95, 2, 33, 6},
+        {"fewer segments than a point", 8, kNoCap, 1, 7, 0, 0, 0},
+        {"two points a burst", 8, kNoCap, 2, 16, 3, 6, 18},
+        {"a zero or negative divisor counts every segment", 0, kNoCap, 1, 10, 0, 30, 0},
+        {"negative points a burst score none", -3, kNoCap, -2, 10, 4, 30, 0},
+        {"drift points stop at the most", 8, 25, 1, 1081, 0, 75, 0},
+        {"just under the most", 8, 25, 1, 199, 0, 72, 0},
+        {"a negative most scores no drift", 1, -5, 1, 10, 1, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,6 +173,7 @@ TEST_F(PlayerStatisticsTest, DriftAndNitroPointsFollowTheWeightsTheSceneSets) {
         bench.load("Ending", [&](Scene& s) {
             results = kit::object(s, "Results")->addComponent<playerStatistics>();
             results->skidsPerDriftPoint = c.skidsPerPoint;
+            results->mostDriftPoints = c.mostPoints;
             results->pointsPerNitroBurst = c.pointsPerBurst;
         });
         EXPECT_EQ(results->total, 150 + c.drift + c.nitro);
