@@ -178,8 +178,11 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
         progress << fmt::format("balance: only {} of {} races came back\n", races.size(), jobs.size());
         return 1;
     }
-    const std::vector<CareerResult> careers = runCareers(o, progress);
-    if (careers.size() != static_cast<std::size_t>(std::max(o.careers, 0))) {
+    const int wanted = o.scores ? 0 : std::max(o.careers, 0);
+    BalanceOptions careerOptions = o;
+    careerOptions.careers = wanted;
+    const std::vector<CareerResult> careers = runCareers(careerOptions, progress);
+    if (careers.size() != static_cast<std::size_t>(wanted)) {
         progress << fmt::format("balance: only {} of {} careers came back\n", careers.size(), o.careers);
         return 1;
     }

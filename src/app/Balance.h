@@ -25,10 +25,10 @@ struct BalanceOptions {
     // Every race twice, on the autopilot and with the keyboard player, and
     // the two sets of scores side by side per level.
     bool scores = false;
-    // Whole careers from a fresh install (seeds 1 to N, every double-coins
-    // offer declined), summed up as races to level 30 and the longest run
-    // of losses on the way.
-    int careers = 0;
+    // Whole careers from a fresh install (N of them, seeds 1, 1001, 2001,
+    // ..., every double-coins offer declined), summed up as races to level
+    // 30 and the longest run of losses on the way. Not with `scores`.
+    int careers = 3;
     int careerRaces = 120;
 };
 

@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     balance->add_flag("--keys", balancing.keys, "the keyboard player (full keys, full throttle, R when stuck) drives");
     balance->add_flag("--scores", balancing.scores,
                       "race each level on the autopilot and with the keyboard player; print the scores side by side");
-    balance->add_option("--careers", balancing.careers, "also play N careers from a fresh install, offers declined")
+    balance->add_option("--careers", balancing.careers, "careers from a fresh install, offers declined (3; 0: none)")
         ->check(CLI::Range(0, 100));
     balance->add_option("--career-races", balancing.careerRaces, "races in each career (120)")->check(CLI::Range(1, 1000));
     balance->add_option("--jobs", balancing.jobs, "worker processes (one per core)")->check(CLI::Range(1, 256));
