@@ -20,15 +20,6 @@ inline constexpr std::int32_t kLastRaisedLevel = 30;
 inline constexpr std::int32_t kWinBonus = 500;
 inline constexpr std::int32_t kSkipPrice = 2500;
 
-// The results' drifting and nitro points, before the place's multiplier:
-// every skid-mark segment in the race counts (the rivals' too), so a
-// segment is worth a fraction of a point and a race's drift points stop at
-// kMostDriftPoints: sliding round the track on full lock does not outscore
-// a clean win.
-inline constexpr std::int32_t kSkidsPerDriftPoint = 4;
-inline constexpr std::int32_t kMostDriftPoints = 30;
-inline constexpr std::int32_t kPointsPerNitroBurst = 1;
-
 // Garage index 0 (the starter, owned from the start) to 4.
 inline constexpr std::array<std::int32_t, 5> kBikePrices = {0, 25000, 50000, 75000, 100000};
 

@@ -53,13 +53,8 @@ void playerStatistics::created() {
     const std::int32_t m = saturate(std::max<std::int64_t>(0, 6 - counted));
     const std::string times = fmt::format("x{}", m);
     const std::int32_t timeScore = saturatingMul(m, scored(prefs().getFloat(keys::playertime), kLongestRaceSeconds));
-    const std::int32_t drifts = std::clamp(
-        scored(prefs().getInt(keys::skid), kMostSkidSegments) / std::max(skidsPerDriftPoint, 1), 0,
-        std::max(mostDriftPoints, 0));
-    const std::int32_t bursts = saturatingMul(scored(prefs().getInt(keys::nos), kMostNitroBursts),
-                                              std::max(pointsPerNitroBurst, 0));
-    const std::int32_t driftScore = saturatingMul(drifts, m);
-    const std::int32_t nosScore = saturatingMul(bursts, m);
+    const std::int32_t driftScore = saturatingMul(scored(prefs().getInt(keys::skid), kMostSkidSegments), m);
+    const std::int32_t nosScore = saturatingMul(scored(prefs().getInt(keys::nos), kMostNitroBursts), m);
     setText(XTime, times);
     setText(TotalTime, std::to_string(timeScore));
     setText(XDrift, times);

@@ -5,7 +5,6 @@
 // offer to pay it once more after an ad.
 
 #include <array>
-#include <limits>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -45,14 +44,6 @@ public:
     Text* TotalResult = nullptr;
     // The double-coins button's object: switched off once the offer is taken.
     GameObject* DoubleCoinsBtn = nullptr;
-
-    // How the drifting and nitro counts turn into points before the place's
-    // multiplier: skid-mark segments per drift point, the most drift points
-    // a race scores, points per nitro burst. The scene sets the game's
-    // values; the defaults score the raw counts.
-    std::int32_t skidsPerDriftPoint = 1;
-    std::int32_t mostDriftPoints = std::numeric_limits<std::int32_t>::max();
-    std::int32_t pointsPerNitroBurst = 1;
 
     std::int32_t total = 0;      // this race's score, doubled by the offer
     bool coinsDoubled = false;   // the offer has been taken on this screen

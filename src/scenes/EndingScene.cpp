@@ -4,7 +4,6 @@
 // under the loading overlay; two seconds in, the win or lose banner and the
 // main panel with the results and the ways back appear.
 
-#include "data/Rules.h"
 #include "menus/RaceRecord.h"
 #include "menus/RateUs.h"
 #include "menus/endScreen.h"
@@ -98,9 +97,6 @@ void buildEndingScene(Scene& s) {
     podium(s);
     auto* end = kit::object(s, "EndingController")->addComponent<endScreen>();
     auto* stats = kit::object(s, "Statistics")->addComponent<playerStatistics>();
-    stats->skidsPerDriftPoint = rules::kSkidsPerDriftPoint;
-    stats->mostDriftPoints = rules::kMostDriftPoints;
-    stats->pointsPerNitroBurst = rules::kPointsPerNitroBurst;
     // After the statistics: it reads the score they work out.
     auto* record = kit::object(s, "RaceRecord")->addComponent<RaceRecord>();
     // The quit panel's "yes" quits as the menu's does, reporting the play time.

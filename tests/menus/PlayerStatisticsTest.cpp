@@ -144,43 +144,6 @@ TEST_F(PlayerStatisticsTest, ThePlaceSetsTheMultiplierAndItsOrdinal) {
     }
 }
 
-// The game's own weights: skid-mark segments per drift point (whole points
-// only), the most drift points a race scores, and points per nitro burst,
-// all before the place's multiplier.
-TEST_F(PlayerStatisticsTest, DriftAndNitroPointsFollowTheWeightsTheSceneSets) {
-    constexpr int kNoCap = std::numeric_limits<int>::max();
-    struct Case {
-        const char* what;
-        int skidsPerPoint, mostPoints, pointsPerBurst;
-        int skid, nos;
-        std::int32_t drift, nitro;  // at x3
-    };
-    const Case cases[] = {
-        {"raw counts", 1, kNoCap, 1, 95, 2, 285, 6},
-        {"eight segments a point, part points dropped", 8, kNoCap, 1, 95, 2, 33, 6},
-        {"fewer segments than a point", 8, kNoCap, 1, 7, 0, 0, 0},
-        {"two points a burst", 8, kNoCap, 2, 16, 3, 6, 18},
-        {"a zero or negative divisor counts every segment", 0, kNoCap, 1, 10, 0, 30, 0},
-        {"negative points a burst score none", -3, kNoCap, -2, 10, 4, 30, 0},
-        {"drift points stop at the most", 8, 25, 1, 1081, 0, 75, 0},
-        {"just under the most", 8, 25, 1, 199, 0, 72, 0},
-        {"a negative most scores no drift", 1, -5, 1, 10, 1, 0, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        store({.place = 3, .time = 50.f, .skid = c.skid, .nos = c.nos});
-        bench.prefs().setInt(keys::coins, 0);
-        bench.load("Ending", [&](Scene& s) {
-            results = kit::object(s, "Results")->addComponent<playerStatistics>();
-            results->skidsPerDriftPoint = c.skidsPerPoint;
-            results->mostDriftPoints = c.mostPoints;
-            results->pointsPerNitroBurst = c.pointsPerBurst;
-        });
-        EXPECT_EQ(results->total, 150 + c.drift + c.nitro);
-        EXPECT_EQ(coins(), 150 + c.drift + c.nitro);
-    }
-}
-
 TEST_F(PlayerStatisticsTest, ResultsTimesShowMinutesSecondsAndWholeSeconds) {
     const std::pair<float, const char*> cases[] = {
         {0.f, "00:00:00"},     {75.3f, "01:15:75"},     {59.99f, "00:59:59"},

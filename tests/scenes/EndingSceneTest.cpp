@@ -13,7 +13,6 @@
 #include "ads/LocalAds.h"
 #include "app/Driver.h"
 #include "data/Keys.h"
-#include "data/Rules.h"
 #include "menus/endScreen.h"
 #include "platform/analytics/EventLog.h"
 #include "race/Player.h"
@@ -25,7 +24,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// A race just run at level 5: the player first in 75.3 s with 12 drift points and
+// A race just run at level 5: the player first in 75.3 s with 12 drifts and
 // 3 nitro bursts (450 points at x5), the four rivals behind.
 class EndingDrive : public test::SceneDrive {
 public:
@@ -37,7 +36,7 @@ public:
         p.setInt(keys::LockNumber, 5);
         p.setInt(keys::PlayerPosition, 1);
         p.setFloat(keys::playertime, 75.3f);
-        p.setInt(keys::skid, 12 * rules::kSkidsPerDriftPoint);
+        p.setInt(keys::skid, 12);
         p.setInt(keys::nos, 3);
         const std::string_view places[] = {keys::A1Position, keys::A2Position, keys::A3Position, keys::A4Position};
         const std::string_view times[] = {keys::a1, keys::a2, keys::a3, keys::a4};
