@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
 #include "app/BalanceReport.h"
+#include "app/Career.h"
 #include "platform/os/Os.h"
 
 namespace dl {
@@ -24,12 +26,14 @@ namespace {
 struct Job {
     int level, bike;
     std::uint64_t seed;
+    bool keys = false;
 };
 
 std::string encode(const BalanceRace& r) {
-    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {}", r.level, r.bike, r.seed,
+    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {} {} {} {} {}", r.level, r.bike, r.seed,
                                 r.mode == "One vs One" ? "V" : r.mode.substr(0, 1), r.won ? 1 : 0, r.place,
-                                r.opponents, r.playerTime, r.raceSeconds, r.longestStuck, r.payout, r.resets);
+                                r.opponents, r.playerTime, r.raceSeconds, r.longestStuck, r.payout, r.resets, r.score,
+                                r.skid, r.nitro, r.keys ? 1 : 0);
     for (int k = 0; k < r.opponents; ++k) s += fmt::format(" {} {:.3f}", r.rivalPlaces[k], r.rivalTimes[k]);
     return s + "\n";
 }
@@ -40,11 +44,12 @@ BalanceRace decode(const std::string& line) {
     std::istringstream in(line);
     BalanceRace r;
     std::string mode;
-    int won = 0;
+    int won = 0, keys = 0;
     in >> r.level >> r.bike >> r.seed >> mode >> won >> r.place >> r.opponents >> r.playerTime >> r.raceSeconds >>
-        r.longestStuck >> r.payout >> r.resets;
+        r.longestStuck >> r.payout >> r.resets >> r.score >> r.skid >> r.nitro >> keys;
     r.mode = modes.count(mode) ? modes.at(mode) : mode;
     r.won = won != 0;
+    r.keys = keys != 0;
     for (int k = 0; k < r.opponents; ++k) {
         int place = 0;
         float time = 0.f;
@@ -55,8 +60,21 @@ BalanceRace decode(const std::string& line) {
     return r;
 }
 
-// Runs the jobs on `workers` child processes; each writes one line per race.
-std::vector<BalanceRace> runJobs(const std::vector<Job>& jobs, int workers, std::ostream& progress) {
+std::string encode(const CareerTally& t, std::uint64_t seed) {
+    return fmt::format("{} {} {} {} {} {}\n", seed, t.races, t.wins, t.topLevel, t.racesToTop, t.longestLosing);
+}
+
+CareerResult decodeCareer(const std::string& line) {
+    std::istringstream in(line);
+    CareerResult c;
+    in >> c.seed >> c.tally.races >> c.tally.wins >> c.tally.topLevel >> c.tally.racesToTop >> c.tally.longestLosing;
+    return c;
+}
+
+// Runs `tasks` tasks on `workers` child processes; each task's text comes
+// back as one line, in whatever order the workers finish them.
+std::vector<std::string> runTasks(std::size_t tasks, int workers, const std::function<std::string(std::size_t)>& task,
+                                  const char* what, std::ostream& progress) {
     struct Running {
         os::Worker worker;
         std::string buffer;
@@ -64,13 +82,13 @@ std::vector<BalanceRace> runJobs(const std::vector<Job>& jobs, int workers, std:
     std::vector<Running> running;
     for (int w = 0; w < workers; ++w) {
         auto worker = os::startWorker([&](const os::WorkerSend& send) {
-            for (std::size_t j = static_cast<std::size_t>(w); j < jobs.size(); j += static_cast<std::size_t>(workers))
-                if (!send(encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "")))) break;
+            for (std::size_t j = static_cast<std::size_t>(w); j < tasks; j += static_cast<std::size_t>(workers))
+                if (!send(task(j))) break;
         });
         if (!worker) break;
         running.push_back({*worker, {}});
     }
-    std::vector<BalanceRace> done;
+    std::vector<std::string> done;
     while (true) {
         std::vector<os::Handle> open;
         std::vector<Running*> owners;
@@ -88,10 +106,10 @@ std::vector<BalanceRace> runJobs(const std::vector<Job>& jobs, int workers, std:
             r.worker.output = -1;
         }
         for (std::size_t nl; (nl = r.buffer.find('\n')) != std::string::npos;) {
-            done.push_back(decode(r.buffer.substr(0, nl)));
+            done.push_back(r.buffer.substr(0, nl));
             r.buffer.erase(0, nl + 1);
-            if (done.size() * 20 / jobs.size() != (done.size() - 1) * 20 / jobs.size() || done.size() == jobs.size())
-                progress << fmt::format("\rbalance: {}/{} races", done.size(), jobs.size()) << std::flush;
+            if (done.size() * 20 / tasks != (done.size() - 1) * 20 / tasks || done.size() == tasks)
+                progress << fmt::format("\rbalance: {}/{} {}", done.size(), tasks, what) << std::flush;
         }
     }
     for (const Running& r : running) {
@@ -102,13 +120,41 @@ std::vector<BalanceRace> runJobs(const std::vector<Job>& jobs, int workers, std:
     return done;
 }
 
+int workersFor(const BalanceOptions& o, std::size_t tasks) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(o.jobs > 0 ? o.jobs : cores, 1, static_cast<int>(std::max<std::size_t>(tasks, 1)));
+}
+
+std::vector<CareerResult> runCareers(const BalanceOptions& o, std::ostream& progress) {
+    const auto careers = static_cast<std::size_t>(std::max(o.careers, 0));
+    if (careers == 0) return {};
+    std::vector<CareerResult> out;
+    const auto lines = runTasks(
+        careers, workersFor(o, careers),
+        [&](std::size_t j) {
+            CareerOptions c;
+            c.seed = 1 + 1000 * j;  // apart: a career's rounds take the seeds after its own
+            c.races = o.careerRaces;
+            c.declineOffers = true;
+            return encode(playCareer(c), c.seed);
+        },
+        "careers", progress);
+    for (const std::string& line : lines) out.push_back(decodeCareer(line));
+    std::sort(out.begin(), out.end(), [](const CareerResult& a, const CareerResult& b) { return a.seed < b.seed; });
+    return out;
+}
+
 }  // namespace
 
 int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progress) {
     std::vector<Job> jobs;
-    for (int bike : o.bikes)
-        for (int level = o.firstLevel; level <= o.lastLevel; ++level)
-            for (int seed = 1; seed <= o.seeds; ++seed) jobs.push_back({level, bike, static_cast<std::uint64_t>(seed)});
+    for (bool keys : {false, true}) {
+        if (keys != o.keys && !o.scores) continue;
+        for (int bike : o.bikes)
+            for (int level = o.firstLevel; level <= o.lastLevel; ++level)
+                for (int seed = 1; seed <= o.seeds; ++seed)
+                    jobs.push_back({level, bike, static_cast<std::uint64_t>(seed), keys});
+    }
     if (jobs.empty()) {
         progress << "balance: nothing to race (check --levels and --seeds)\n";
         return 2;
@@ -122,18 +168,33 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
         }
         progress << "\n";
     } else {
-        const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        const int workers = std::clamp(o.jobs > 0 ? o.jobs : cores, 1, static_cast<int>(jobs.size()));
-        races = runJobs(jobs, workers, progress);
+        const auto lines = runTasks(
+            jobs.size(), workersFor(o, jobs.size()),
+            [&](std::size_t j) { return encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys)); },
+            "races", progress);
+        for (const std::string& line : lines) races.push_back(decode(line));
     }
     if (races.size() != jobs.size()) {
         progress << fmt::format("balance: only {} of {} races came back\n", races.size(), jobs.size());
         return 1;
     }
+    const int wanted = o.scores ? 0 : std::max(o.careers, 0);
+    BalanceOptions careerOptions = o;
+    careerOptions.careers = wanted;
+    const std::vector<CareerResult> careers = runCareers(careerOptions, progress);
+    if (careers.size() != static_cast<std::size_t>(wanted)) {
+        progress << fmt::format("balance: only {} of {} careers came back\n", careers.size(), o.careers);
+        return 1;
+    }
     std::sort(races.begin(), races.end(), [](const BalanceRace& a, const BalanceRace& b) {
-        return std::tie(a.bike, a.level, a.seed) < std::tie(b.bike, b.level, b.seed);
+        return std::tie(a.keys, a.bike, a.level, a.seed) < std::tie(b.keys, b.bike, b.level, b.seed);
     });
+    if (o.scores) {
+        printScores(races, o, out);
+        return 0;
+    }
     printBalance(races, o, out);
+    printCareers(careers, o, out);
     return writeBalanceChart(races, o, progress) ? 0 : 1;
 }
 

@@ -20,6 +20,16 @@ struct BalanceOptions {
     std::string hold;
     int jobs = 0;  // worker processes; 0: one per core
     bool eachRace = false;  // also a line per race
+    // The keyboard player (KeyDriver) instead of the autopilot.
+    bool keys = false;
+    // Every race twice, on the autopilot and with the keyboard player, and
+    // the two sets of scores side by side per level.
+    bool scores = false;
+    // Whole careers from a fresh install (N of them, seeds 1, 1001, 2001,
+    // ..., every double-coins offer declined), summed up as races to level
+    // 30 and the longest run of losses on the way. Not with `scores`.
+    int careers = 3;
+    int careerRaces = 120;
 };
 
 struct BalanceRace {
@@ -36,10 +46,14 @@ struct BalanceRace {
     int payout = 0;                   // coins earned, before any doubling
     float longestStuck = 0.f;         // seconds, the longest any vehicle moved less than 2 m
     int resets = 0;                   // times the player's bike was put back on the road
+    int score = 0;                    // the results' score (place, time, drifting, nitro)
+    int skid = 0, nitro = 0;          // the skid-mark segments and nitro bursts it counted
+    bool keys = false;                // driven by the keyboard player rather than the autopilot
 };
 
-// One race: a fresh in-memory store, the level, the bike, the seed.
-BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold);
+// One race: a fresh in-memory store, the level, the bike, the seed; the
+// autopilot drives, or the held keys, or with `keys` the keyboard player.
+BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold, bool keyboard = false);
 
 // Plays the whole sweep (on several processes), prints a line per level
 // and bike and a summary to `out`, progress to `progress`, and writes

@@ -10,7 +10,9 @@
 #include "ads/LocalAds.h"
 #include "app/Balance.h"
 #include "app/Game.h"
+#include "app/KeyDriver.h"
 #include "data/Keys.h"
+#include "menus/playerStatistics.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/LevelCatalogue.h"
@@ -76,13 +78,13 @@ private:
 
 }  // namespace
 
-BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold) {
+BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold, bool keyboard) {
     Engine engine(PreferenceStore::inMemory());
     engine.setSeed(seed);
     installGamePhysics(engine);
     installLocalAds(engine);
     registerGameScenes(engine);
-    const bool autopilot = hold.empty();
+    const bool autopilot = hold.empty() && !keyboard;
     if (autopilot)
         engine.onSceneLoaded([](Scene& s) {
             if (s.name() == "Race") setAutopilot(s, true);
@@ -98,6 +100,7 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
     r.level = level;
     r.bike = index + 1;
     r.seed = seed;
+    r.keys = keyboard;
     const auto mode = levelMode(level);
     r.mode = mode ? modeName(*mode) : "none";
     r.opponents = mode ? opponentsIn(*mode) : 0;
@@ -105,8 +108,10 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
     engine.loadSceneNow("Race");
     for (int code : heldKeys(hold)) engine.setKeyNow(code, true);
     StuckWatch stuck;
+    KeyDriver driver;
     double released = -1.0;
     while (engine.scene() && engine.scene()->name() == "Race" && engine.time().sceneTime < kLongestRace) {
+        if (keyboard) driver.drive(engine, kStep);
         engine.frame(kStep);
         if (!engine.scene() || engine.scene()->name() != "Race") break;
         stuck.look(*engine.scene(), prefs, kStep);
@@ -125,6 +130,10 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
         r.rivalTimes.push_back(prefs.getFloat(slot.timeKey));
     }
     r.payout = prefs.getInt(keys::coins);
+    auto* stats = engine.scene() ? engine.scene()->findObjectOfType<playerStatistics>() : nullptr;
+    r.score = stats ? stats->total : 0;
+    r.skid = prefs.getInt(keys::skid);
+    r.nitro = prefs.getInt(keys::nos);
     r.longestStuck = stuck.longest;
     return r;
 }

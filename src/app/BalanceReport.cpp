@@ -140,6 +140,83 @@ void printBalance(const std::vector<BalanceRace>& races, const BalanceOptions& o
     }
 }
 
+namespace {
+// A finish that is not a good result: 3rd or lower, or not finished at all.
+// (Last of a field of two is 2nd: the place's multiplier is 4 there.)
+bool lowFinish(const BalanceRace& r) { return r.place <= 0 || r.place >= 3 || !(r.playerTime > 0.f); }
+}  // namespace
+
+ScoreSides scoreSides(const std::vector<const BalanceRace*>& races) {
+    ScoreSides s;
+    std::vector<double> wins, resets;
+    for (const BalanceRace* r : races) {
+        if (!r->keys) {
+            if (r->won) wins.push_back(r->score);
+            continue;
+        }
+        ++s.keyRaces;
+        resets.push_back(r->resets);
+        s.highestKeyScore = std::max(s.highestKeyScore, r->score);
+        if (!r->won && lowFinish(*r)) {
+            ++s.keyLowFinishes;
+            s.highestLowFinish = std::max(s.highestLowFinish, r->score);
+        }
+    }
+    s.autopilotWins = static_cast<int>(wins.size());
+    if (!wins.empty()) {
+        std::sort(wins.begin(), wins.end());
+        s.lowestWin = static_cast<int>(wins.front());
+        s.medianWin = static_cast<int>(median(wins));
+        s.highestWin = static_cast<int>(wins.back());
+    }
+    if (!resets.empty()) s.medianKeyResets = static_cast<int>(median(resets));
+    return s;
+}
+
+void printScores(const std::vector<BalanceRace>& races, const BalanceOptions& o, std::ostream& out) {
+    if (o.eachRace)
+        for (const BalanceRace& r : races)
+            out << fmt::format("race level {} seed {} bike {} {}: place {} time {:.2f} score {} (skid {}, nos {}) "
+                               "resets {}\n",
+                               r.level, r.seed, r.bike, r.keys ? "keys" : "autopilot", r.place, r.playerTime, r.score,
+                               r.skid, r.nitro, r.resets);
+    out << fmt::format("{:>5}  {:<11} {:>4}  {:>9}  {:>20}  {:>9}  {:>12}  {:>10}  {:>6}  {}\n", "level", "mode", "bike",
+                       "autowins", "win score min/med/max", "keys low", "best low", "best keys", "resets", "wins ahead");
+    int levels = 0, ahead = 0;
+    for (int bike : bikesOf(races))
+        for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+            const auto set = select(races, bike, level, level);
+            if (set.empty()) continue;
+            const ScoreSides s = scoreSides(set);
+            ++levels;
+            if (s.winsAhead()) ++ahead;
+            out << fmt::format("{:>5}  {:<11} {:>4}  {:>4}/{:<4}  {:>20}  {:>4}/{:<4}  {:>12}  {:>10}  {:>6}  {}\n", level,
+                               set.front()->mode, bike, s.autopilotWins, o.seeds,
+                               fmt::format("{}/{}/{}", s.lowestWin, s.medianWin, s.highestWin), s.keyLowFinishes,
+                               s.keyRaces, s.keyLowFinishes ? std::to_string(s.highestLowFinish) : "-",
+                               s.highestKeyScore, s.medianKeyResets, s.winsAhead() ? "yes" : "NO");
+        }
+    out << fmt::format("\nevery autopilot win outscored every low keyboard finish on {} of {} levels\n", ahead,
+                       levels);
+}
+
+void printCareers(const std::vector<CareerResult>& careers, const BalanceOptions& o, std::ostream& out) {
+    if (careers.empty()) return;
+    int worstRaces = 0, worstLosing = 0, missed = 0;
+    out << fmt::format("\ncareers of {} races from a fresh install, every double-coins offer declined:\n",
+                       o.careerRaces);
+    for (const CareerResult& c : careers) {
+        out << fmt::format("  seed {}: {}\n", c.seed, c.tally.summary());
+        if (c.tally.racesToTop == 0) ++missed;
+        worstRaces = std::max(worstRaces, c.tally.racesToTop);
+        worstLosing = std::max(worstLosing, c.tally.longestLosing);
+    }
+    out << fmt::format("  races to level 30: {} at most{}; longest losing run: {}\n",
+                       worstRaces > 0 ? std::to_string(worstRaces) : "-",
+                       missed ? fmt::format(" ({} of {} careers did not get there)", missed, careers.size()) : "",
+                       worstLosing);
+}
+
 bool writeBalanceChart(const std::vector<BalanceRace>& races, const BalanceOptions& o, std::ostream& errors) {
     constexpr double W = 820, H = 420, left = 60, right = 20, top = 40, bottom = 50;
     const int first = o.firstLevel, last = std::max(o.lastLevel, o.firstLevel + 1);

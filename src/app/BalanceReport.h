@@ -6,8 +6,32 @@
 #include <vector>
 
 #include "app/Balance.h"
+#include "app/Career.h"
 
 namespace dl {
+
+struct CareerResult {
+    std::uint64_t seed = 1;
+    CareerTally tally;
+};
+// A line per career, then the worst of them against the targets.
+void printCareers(const std::vector<CareerResult>& careers, const BalanceOptions& options, std::ostream& out);
+
+// The scores of a level's races side by side: the autopilot's wins, and the
+// keyboard player's low finishes (3rd or lower, or not finished).
+struct ScoreSides {
+    int autopilotWins = 0;
+    int lowestWin = 0, medianWin = 0, highestWin = 0;
+    int keyRaces = 0, keyLowFinishes = 0;
+    int highestLowFinish = 0;  // 0 when the keyboard player had none
+    int highestKeyScore = 0;   // over all its races, for comparison
+    int medianKeyResets = 0;
+    // Every autopilot win scored more than every low keyboard finish.
+    bool winsAhead() const { return autopilotWins > 0 && lowestWin > highestLowFinish; }
+};
+ScoreSides scoreSides(const std::vector<const BalanceRace*>& races);
+// A line per level: the two sets of scores and whether the wins come out ahead.
+void printScores(const std::vector<BalanceRace>& races, const BalanceOptions& options, std::ostream& out);
 
 // A line per level and bike, then a summary per bike against the targets.
 void printBalance(const std::vector<BalanceRace>& races, const BalanceOptions& options, std::ostream& out);

@@ -9,6 +9,7 @@
 #include "platform/ads/LocalAdMediation.h"
 #include "platform/engine/Widgets.h"
 #include "race/LevelCatalogue.h"
+#include "race/Player.h"
 
 namespace dl {
 
@@ -106,13 +107,13 @@ public:
     }
 
     // The results: the double-coins offer when an ad is there, then the menu.
-    void results(RoundResult& r) {
+    void results(RoundResult& r, const RoundChoices& choices) {
         wait(2.2);
         auto* stats = e_.scene()->findObjectOfType<playerStatistics>();
         r.score = stats ? stats->total : 0;
         auto* ads = e_.service<LocalAdMediation>();
         const bool adReady = ads && (ads->loaded(AdKind::Rewarded) || ads->loaded(AdKind::Interstitial));
-        if (adReady && click("DoubleCoinsBtn")) {
+        if (!choices.declineOffers && adReady && click("DoubleCoinsBtn")) {
             r.doubled = true;
             wait(6.0);  // the ad plays and closes
         }
@@ -126,7 +127,8 @@ private:
 
 }  // namespace
 
-int playRounds(Engine& engine, int rounds, const std::function<void(const RoundResult&)>& report) {
+int playRounds(Engine& engine, int rounds, const std::function<void(const RoundResult&)>& report,
+               const RoundChoices& choices) {
     RoundPlayer p(engine);
     engine.loadSceneNow("Menu");
     p.wait(1.0);
@@ -148,7 +150,8 @@ int playRounds(Engine& engine, int rounds, const std::function<void(const RoundR
         if (!p.in("Ending")) break;
         r.place = engine.prefs().getInt(keys::PlayerPosition);
         r.time = engine.prefs().getFloat(keys::playertime);
-        p.results(r);
+        r.won = Player::winlose == 1;
+        p.results(r, choices);
         r.coins = engine.prefs().getInt(keys::coins);
         r.completed = p.in("Menu");
         report(r);

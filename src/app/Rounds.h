@@ -2,7 +2,8 @@
 // Whole rounds of the game without a window, played through the screens as
 // a person would: answer the consent popups with no, buy the best bike the
 // coins allow, pick the highest unlocked level, race it on the autopilot,
-// take the double-coins offer when an ad is there, and go back to the menu.
+// take the double-coins offer when an ad is there (unless told to
+// decline it), and go back to the menu.
 
 #include <functional>
 #include <string>
@@ -23,11 +24,18 @@ struct RoundResult {
     // the double-coins offer was taken).
     int spent = 0, pickups = 0, winBonus = 0;
     bool doubled = false;
+    bool won = false;
     bool completed = false;
+};
+
+// What the player chooses where the screens offer a choice.
+struct RoundChoices {
+    bool declineOffers = false;  // never take the double-coins offer
 };
 
 // Plays `rounds` rounds from "Menu" on the engine's stored state, calling
 // `report` after each. The engine runs with the autopilot on in races.
-int playRounds(Engine& engine, int rounds, const std::function<void(const RoundResult&)>& report);
+int playRounds(Engine& engine, int rounds, const std::function<void(const RoundResult&)>& report,
+               const RoundChoices& choices = {});
 
 }  // namespace dl

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Balance.h"
+#include "app/Career.h"
 #include "app/Driver.h"
 #include "app/Game.h"
 #include "app/RecordsCommand.h"
@@ -108,14 +109,17 @@ bool parseSize(const std::string& text, dl::fe::FrontEndOptions& fe) {
     return true;
 }
 
-int runRounds(const dl::GameOptions& options, int rounds) {
+int runRounds(const dl::GameOptions& options, int rounds, const dl::RoundChoices& choices) {
     auto engine = dl::makeGame(options);
-    const int done = dl::playRounds(*engine, rounds, [](const dl::RoundResult& r) {
+    dl::CareerTally tally;
+    const int done = dl::playRounds(*engine, rounds, [&](const dl::RoundResult& r) {
+        tally.add(r);
         const std::string time = r.time > 0.f ? fmt::format("{:.2f} s", r.time) : "did not finish";
         std::printf("level %d (%s): place %d, time %s, score %d, coins %d\n", r.level, r.mode.c_str(), r.place,
                     time.c_str(), r.score, r.coins);
         std::fflush(stdout);
-    });
+    }, choices);
+    std::printf("career: %s\n", tally.summary().c_str());
     if (done < rounds) {
         std::fprintf(stderr, "dustline: only %d of %d rounds could be played\n", done, rounds);
         return 1;
@@ -192,6 +196,8 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "run without a window: one race of the stored level, to its end");
     int rounds = 0;
     app.add_option("--races", rounds, "with --headless: play this many whole rounds from the menu")->check(CLI::Range(1, 1000));
+    dl::RoundChoices choices;
+    app.add_flag("--decline-offers", choices.declineOffers, "with --races: never take the double-coins offer");
     app.add_option("--level", level, "store this level as the one to race (1 to 50)")->check(CLI::Range(1, 50));
     dl::fe::FrontEndOptions fe;
     std::string scene = "Menu";
@@ -229,6 +235,12 @@ int main(int argc, char** argv) {
     balance->add_option("--out", balancing.outDir, "folder for balance.svg (.)");
     balance->add_option("--hold", balancing.hold, "keys held all race instead of the autopilot: up,down,left,right,nitro,handbrake");
     balance->add_flag("--each", balancing.eachRace, "also print a line per race");
+    balance->add_flag("--keys", balancing.keys, "the keyboard player (full keys, full throttle, R when stuck) drives");
+    balance->add_flag("--scores", balancing.scores,
+                      "race each level on the autopilot and with the keyboard player; print the scores side by side");
+    balance->add_option("--careers", balancing.careers, "careers from a fresh install, offers declined (3; 0: none)")
+        ->check(CLI::Range(0, 100));
+    balance->add_option("--career-races", balancing.careerRaces, "races in each career (120)")->check(CLI::Range(1, 1000));
     balance->add_option("--jobs", balancing.jobs, "worker processes (one per core)")->check(CLI::Range(1, 256));
     CLI::App* verify = app.add_subcommand("verify", "re-run a recorded race and check its result (exit 0 when it matches)");
     std::string runFile;
@@ -276,7 +288,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dustline: --screenshot needs the window; leave out --headless to take one\n");
         return 2;
     }
-    if (headless && rounds > 0) return runRounds(options, rounds);
+    if (headless && rounds > 0) return runRounds(options, rounds, choices);
     if (headless) return runHeadless(options, level);
     return runWindow(options, level, quality, scene, fe);
 }

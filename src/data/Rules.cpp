@@ -21,11 +21,15 @@ float difficulty(std::int32_t level) {
 }
 
 // The speed the level's opponents aim for, in m/s of a bike's top speed:
-// slow to rise over the first levels, then steeper, so that the starter
-// bike wins the first levels and the best bike is needed by level 30.
+// straight between the curve's points (kFieldCurve), held at its ends.
 float fieldSpeed(std::int32_t level) {
-    const float d = difficulty(level);
-    return d <= 1.f ? 17.f + 10.f * std::pow(d, 1.5f) : 27.f + 8.f * (d - 1.f);
+    const float l = static_cast<float>(level);
+    if (l <= kFieldCurve.front().level) return kFieldCurve.front().speed;
+    for (std::size_t k = 1; k < kFieldCurve.size(); ++k) {
+        const FieldPoint a = kFieldCurve[k - 1], b = kFieldCurve[k];
+        if (l <= b.level) return a.speed + (b.speed - a.speed) * (l - a.level) / (b.level - a.level);
+    }
+    return kFieldCurve.back().speed;
 }
 // The share of its bike's top speed an opponent aims for at most: past
 // this it moves up a bike.

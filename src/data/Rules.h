@@ -26,12 +26,30 @@ inline constexpr std::array<std::int32_t, 5> kBikePrices = {0, 25000, 50000, 750
 // What makes the five bikes differ: the faster, the dearer.
 inline constexpr std::array<VehicleTuning, 5> kBikes = {{
     {22.f, 0.85f, 1.00f, 0.80f, 230.f},
-    {24.5f, 0.92f, 1.02f, 0.90f, 225.f},
-    {27.f, 1.00f, 1.05f, 1.00f, 220.f},
-    {29.5f, 1.08f, 1.08f, 1.10f, 215.f},
-    {32.f, 1.16f, 1.10f, 1.20f, 210.f},
+    {27.f, 0.96f, 1.03f, 0.90f, 225.f},
+    {29.f, 1.02f, 1.05f, 1.00f, 220.f},
+    {31.f, 1.08f, 1.08f, 1.10f, 215.f},
+    {33.f, 1.16f, 1.10f, 1.20f, 210.f},
 }};
 VehicleTuning bikeTuning(int garageIndex);  // held to 0 to 4
+
+// The opponents' pace curve: the speed (m/s of a bike's top speed) a
+// level's field aims for, straight between these points. A slow rise while
+// the starter bike wins and the coins for the next one come in, then a
+// steep one over the last levels, which need that next bike.
+struct FieldPoint {
+    float level, speed;
+};
+inline constexpr std::array<FieldPoint, 8> kFieldCurve = {{
+    {1.f, 16.5f},
+    {4.f, 17.333f},
+    {20.f, 17.6f},
+    {26.f, 18.f},
+    {27.f, 18.3f},
+    {28.f, 19.6f},
+    {30.f, 21.5f},
+    {50.f, 25.5f},
+}};
 
 // The autopilot on the player's bike drives at one fixed, good skill on
 // every level, so that it is a yardstick for the opponents' curve.

@@ -1,6 +1,7 @@
 #include "race/FinishLine_Ostrel.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/vehicles/VehicleController.h"
 #include "race/LapGate.h"
 #include "race/RaceSlots.h"
 
@@ -24,6 +25,10 @@ void FinishLine_Ostrel::onTriggerEnter(GameObject& other) {
         places_[k] = i;
         prefs().setInt(kRaceSlots[k].placeKey, i);
         prefs().setFloat(kRaceSlots[k].timeKey, totalTime);
+        // An opponent drives on after its finish while the player is still
+        // racing; those laps are not its race, so they lay no marks.
+        if (k > 0)
+            if (auto* vc = other.getComponent<VehicleController>()) vc->laysMarks = false;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/Balance.h"
+#include "app/BalanceReport.h"
 #include "data/Rules.h"
 
 namespace dl {
@@ -32,6 +33,26 @@ TEST(BalanceTest, AHeldUpArrowStillFinishesAClassicRace) {
     EXPECT_GT(r.playerTime, 0.f);
     EXPECT_LT(r.playerTime, 300.f);
     EXPECT_LE(r.longestStuck, 5.f);
+}
+
+// The score rewards racing well: on the first level a clean autopilot win
+// outscores every race of the keyboard player (full keys, walls, resets)
+// that ends 3rd or lower. The keyboard player hits walls and resets.
+TEST(BalanceTest, ACleanWinOutscoresTheKeyboardPlayersLowFinishes) {
+    std::vector<BalanceRace> races;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed)
+        for (bool keys : {false, true}) races.push_back(playBalanceRace(1, seed, 1, "", keys));
+    std::vector<const BalanceRace*> all;
+    int resets = 0;
+    for (const BalanceRace& r : races) {
+        all.push_back(&r);
+        if (r.keys) resets += r.resets;
+    }
+    const ScoreSides s = scoreSides(all);
+    EXPECT_EQ(s.autopilotWins, 3);
+    EXPECT_GE(s.keyLowFinishes, 1);
+    EXPECT_TRUE(s.winsAhead()) << "lowest win " << s.lowestWin << ", best low finish " << s.highestLowFinish;
+    EXPECT_GT(resets, 0);
 }
 
 TEST(BalanceTest, OpponentSkillsRepeatFromTheSeedAndDifferInEachRace) {

@@ -7,6 +7,7 @@
 
 #include "Fixture.h"
 #include "data/Keys.h"
+#include "platform/vehicles/VehicleController.h"
 #include "race/FinishLine_Ostrel.h"
 
 namespace dl {
@@ -71,6 +72,20 @@ TEST_F(FinishLineTest, EachVehicleGetsTheNextPlaceAndTheClockAtItsFirstEntry) {
     EXPECT_TRUE(line->Car1);
     EXPECT_TRUE(line->Car4);
     EXPECT_FALSE(line->Car2);
+}
+
+// An opponent drives on after its finish; the laps it drives while the
+// player is still racing lay no marks for the player's score. The player's
+// own vehicle and the opponents still racing keep theirs.
+TEST_F(FinishLineTest, AnOpponentsMarksStopAtItsFinish) {
+    std::map<std::string, VehicleController*> bikes;
+    for (const char* tag : {"Player", "AI1", "AI2"}) bikes[tag] = racers.at(tag)->addComponent<VehicleController>();
+    race(60.f);
+    cross("AI2");
+    cross("Player");
+    EXPECT_FALSE(bikes["AI2"]->laysMarks);
+    EXPECT_TRUE(bikes["Player"]->laysMarks);
+    EXPECT_TRUE(bikes["AI1"]->laysMarks);
 }
 
 TEST_F(FinishLineTest, OtherTagsAreIgnored) {

@@ -129,6 +129,7 @@ struct SlideRun {
     bool wall;
     int floorLayer;    // what the wheels stand on
     int fewest, most;  // skid segments laid in the slide
+    bool raceOver;     // its race is over: the finish line switched its marks off
 };
 
 int marksOfSlide(const SlideRun& run) {
@@ -137,6 +138,7 @@ int marksOfSlide(const SlideRun& run) {
         if (run.wall) test::box(s, "Wall", {0.75f, 0.75f, 100.f}, {0.3f, 1.5f, 400.f}, layers::Wall);
     });
     SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+    bench.vc->laysMarks = !run.raceOver;
     bench.vc->throttleInput = 1.f;
     bench.vc->steerInput = run.wall ? 0.3f : 0.f;
     for (int k = 0; k < 500 && bench.vc->speed() < run.speed; ++k) bench.steps(1);
@@ -149,14 +151,15 @@ int marksOfSlide(const SlideRun& run) {
 }
 
 // Only sliding on the road at speed marks it: not a crawl, not a bike
-// scraping along a wall, however hard its wheels slide, and not wheels on
-// anything but the road (the top of a wall).
+// scraping along a wall, however hard its wheels slide, not wheels on
+// anything but the road (the top of a wall), and not once its race is over.
 TEST(VehicleTest, OnlySlidingFreeOnTheRoadAtSpeedLaysSkidMarks) {
     const SlideRun runs[] = {
-        {"at speed on the open road", 16.f, false, layers::Road, 4, 1000},
-        {"slowly on the open road", 0.7f * VehicleController::kMarkSpeed, false, layers::Road, 0, 0},
-        {"at speed pressed against a wall", 16.f, true, layers::Road, 0, 0},
-        {"at speed on a wall's top", 16.f, false, layers::Wall, 0, 0},
+        {"at speed on the open road", 16.f, false, layers::Road, 4, 1000, false},
+        {"slowly on the open road", 0.7f * VehicleController::kMarkSpeed, false, layers::Road, 0, 0, false},
+        {"at speed pressed against a wall", 16.f, true, layers::Road, 0, 0, false},
+        {"at speed on a wall's top", 16.f, false, layers::Wall, 0, 0, false},
+        {"at speed on the open road after its finish", 16.f, false, layers::Road, 0, 0, true},
     };
     for (const SlideRun& run : runs) {
         SCOPED_TRACE(run.name);

@@ -72,6 +72,11 @@ public:
     static constexpr float kMarkSpeed = 8.f;  // m/s, about 29 km/h
     static constexpr float kNoMarksAfterReset = 2.f;
 
+    // Off once the vehicle's race is over (the finish line switches it off
+    // for an opponent that has finished): the laps it drives on lay no
+    // marks for the score to count.
+    bool laysMarks = true;
+
     bool canControl = true;     // while off, no input acts
     float throttleInput = 0.f;  // 0 to 1
     float brakeInput = 0.f;     // 0 to 1

@@ -71,9 +71,11 @@ void VehicleController::moveWheels(float dt) {
     }
 }
 
-// Not in the seconds after a put-back, nor while the body scrapes a wall
-// or has just left it: a bike glancing along a wall touches it on and off.
+// Not once its race is over, nor in the seconds after a put-back, nor
+// while the body scrapes a wall or has just left it: a bike glancing along
+// a wall touches it on and off.
 bool VehicleController::marksAllowed() const {
+    if (!laysMarks) return false;
     if (sinceReset_ < kNoMarksAfterReset) return false;
     return offWallFor_ >= surfaces::kNoMarksOffWall;
 }
