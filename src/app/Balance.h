@@ -52,8 +52,10 @@ struct BalanceRace {
 };
 
 // One race: a fresh in-memory store, the level, the bike, the seed; the
-// autopilot drives, or the held keys, or with `keys` the keyboard player.
-BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold, bool keyboard = false);
+// autopilot drives, or the held keys, or with `keys` the keyboard player
+// (aiming `lookAhead` metres down the road; 0: its usual distance).
+BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold, bool keyboard = false,
+                            float lookAhead = 0.f);
 
 // Plays the whole sweep (on several processes), prints a line per level
 // and bike and a summary to `out`, progress to `progress`, and writes

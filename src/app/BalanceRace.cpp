@@ -78,7 +78,8 @@ private:
 
 }  // namespace
 
-BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold, bool keyboard) {
+BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold, bool keyboard,
+                            float lookAhead) {
     Engine engine(PreferenceStore::inMemory());
     engine.setSeed(seed);
     installGamePhysics(engine);
@@ -108,7 +109,7 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
     engine.loadSceneNow("Race");
     for (int code : heldKeys(hold)) engine.setKeyNow(code, true);
     StuckWatch stuck;
-    KeyDriver driver;
+    KeyDriver driver(lookAhead > 0.f ? lookAhead : KeyDriver::kLookAhead);
     double released = -1.0;
     while (engine.scene() && engine.scene()->name() == "Race" && engine.time().sceneTime < kLongestRace) {
         if (keyboard) driver.drive(engine, kStep);

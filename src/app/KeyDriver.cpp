@@ -13,8 +13,8 @@ namespace {
 constexpr int kResetKey = 'r';
 
 // The first waypoint after the vehicle's last passed one that is at least
-// kLookAhead away; the vehicle's own place when the scene has no route.
-Vec3 aimPoint(const VehicleController& vc, Vec3 here) {
+// `lookAhead` away; the vehicle's own place when the scene has no route.
+Vec3 aimPoint(const VehicleController& vc, Vec3 here, float lookAhead) {
     const WaypointContainer* route = vc.waypoints;
     if (!route || route->waypoints.empty()) return here;
     const int n = static_cast<int>(route->waypoints.size());
@@ -24,7 +24,7 @@ Vec3 aimPoint(const VehicleController& vc, Vec3 here) {
         if (!w) continue;
         aim = w->transform().position();
         const Vec3 flat{aim.x - here.x, 0.f, aim.z - here.z};
-        if (glm::length(flat) >= KeyDriver::kLookAhead) break;
+        if (glm::length(flat) >= lookAhead) break;
     }
     return aim;
 }
@@ -37,7 +37,7 @@ void KeyDriver::drive(Engine& engine, float dt) {
     auto* vc = player ? player->getComponent<VehicleController>() : nullptr;
     if (!vc || !player->activeInHierarchy()) return;
     const Vec3 here = vc->transform().position();
-    const Vec3 local = vc->transform().inverseTransformPoint(aimPoint(*vc, here));
+    const Vec3 local = vc->transform().inverseTransformPoint(aimPoint(*vc, here, lookAhead_));
     const float angle = std::atan2(local.x, local.z);
     engine.setKeyNow(key::UpArrow, true);
     engine.setKeyNow(key::RightArrow, angle > kDeadBand);

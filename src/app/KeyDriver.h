@@ -18,11 +18,15 @@ public:
     static constexpr float kStuckFor = 1.5f;    // seconds within kStuckDistance before it taps R
     static constexpr float kStuckDistance = 2.f;
 
+    // Aiming further down the road cuts the corners: a more careless player.
+    explicit KeyDriver(float lookAhead = kLookAhead) : lookAhead_(lookAhead) {}
+
     // Presses and releases the engine's keys for this frame (`dt` seconds).
     // Does nothing while the scene has no player's vehicle.
     void drive(Engine& engine, float dt);
 
 private:
+    float lookAhead_;
     Vec3 stuckFrom_{0.f};
     float stuckTime_ = 0.f;
     bool resetHeld_ = false;

@@ -31,10 +31,11 @@ TEST(SkidMarkLayerTest, LaysCountsAndStoresOnlyAcceptedMarks) {
         std::vector<Request> requests;
     };
     const Vec3 up = kUp;
+    constexpr float d = SkidMarkLayer::kMinDistance;
     const Case cases[] = {
-        {"a strip of marks a metre apart", {{{0, 0, 0}, 1.f, -1, true}, {{0, 0, 1}, 0.5f, 0, true}, {{0, 0, 2}, 0.f, 1, true}}},
+        {"a strip of marks just far enough apart", {{{0, 0, 0}, 1.f, -1, true}, {{0, 0, d}, 0.5f, 0, true}, {{0, 0, 2 * d}, 0.f, 1, true}}},
         {"negative intensity", {{{0, 0, 0}, -0.1f, -1, false}, {{0, 0, 0}, 0.4f, -1, true}}},
-        {"too close to the wheel's last mark", {{{0, 0, 0}, 1.f, -1, true}, {{0, 0, 0.9f}, 1.f, 0, false}}},
+        {"too close to the wheel's last mark", {{{0, 0, 0}, 1.f, -1, true}, {{0, 0, 0.9f * d}, 1.f, 0, false}}},
         {"close to another wheel's mark", {{{0, 0, 0}, 1.f, -1, true}, {{0.1f, 0, 0}, 1.f, -1, true}}},
     };
     for (const Case& c : cases) {
@@ -60,7 +61,8 @@ TEST(SkidMarkLayerTest, DrawsAQuadBetweenConsecutiveMarksOfAWheel) {
     LayerBench bench;
     SkidMarkLayer& layer = *bench.layer;
     int last = -1;
-    for (int k = 0; k < 3; ++k) last = layer.addSkidMark({0.f, 0.f, 1.f * static_cast<float>(k)}, kUp, 1.f, last);
+    constexpr float d = SkidMarkLayer::kMinDistance;
+    for (int k = 0; k < 3; ++k) last = layer.addSkidMark({0.f, 0.f, d * static_cast<float>(k)}, kUp, 1.f, last);
     layer.addSkidMark({5.f, 0.f, 0.f}, kUp, 1.f, -1);  // another wheel's first mark: no quad yet
     EXPECT_TRUE(layer.meshDirty());
     const std::vector<Vec3>& quads = layer.mesh();
@@ -71,7 +73,7 @@ TEST(SkidMarkLayerTest, DrawsAQuadBetweenConsecutiveMarksOfAWheel) {
         EXPECT_NEAR(quads[k].y, 0.f, 1e-6f);
     }
     EXPECT_NEAR(quads[0].z, 0.f, 1e-6f);  // the strip starts at its first mark
-    EXPECT_NEAR(quads[2].z, 1.f, 1e-6f);
+    EXPECT_NEAR(quads[2].z, d, 1e-6f);
 }
 
 TEST(SkidMarkLayerTest, ReusesTheOldestMarksWhenFull) {
@@ -79,7 +81,8 @@ TEST(SkidMarkLayerTest, ReusesTheOldestMarksWhenFull) {
     SkidMarkLayer& layer = *bench.layer;
     int last = -1;
     const int total = SkidMarkLayer::kMaxMarks + 10;
-    for (int k = 0; k < total; ++k) last = layer.addSkidMark({0.f, 0.f, 1.f * static_cast<float>(k)}, kUp, 1.f, last);
+    for (int k = 0; k < total; ++k)
+        last = layer.addSkidMark({0.f, 0.f, SkidMarkLayer::kMinDistance * static_cast<float>(k)}, kUp, 1.f, last);
     EXPECT_EQ(last, 9);
     EXPECT_EQ(layer.i, total);
     EXPECT_EQ(static_cast<int>(layer.marks().size()), SkidMarkLayer::kMaxMarks);

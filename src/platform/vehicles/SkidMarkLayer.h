@@ -13,7 +13,10 @@ class SkidMarkLayer : public Component {
 public:
     std::string_view typeName() const override { return "SkidMarkLayer"; }
     static constexpr int kMaxMarks = 2048;       // oldest marks are reused
-    static constexpr float kMinDistance = 1.f;   // closer to the wheel's last mark: rejected
+    // Closer to the wheel's last mark: rejected. A segment about a bike's
+    // length: the count, which the score pays for, follows how far a wheel
+    // slid rather than how finely a mark is cut.
+    static constexpr float kMinDistance = 3.f;
     static constexpr float kWidth = 0.3f;
 
     std::int32_t i = 0;  // segments laid in this race scene
