@@ -170,7 +170,8 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
     } else {
         const auto lines = runTasks(
             jobs.size(), workersFor(o, jobs.size()),
-            [&](std::size_t j) { return encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys)); },
+            [&](std::size_t j) { return encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys, o.lookAhead));
+            },
             "races", progress);
         for (const std::string& line : lines) races.push_back(decode(line));
     }

@@ -20,8 +20,10 @@ struct BalanceOptions {
     std::string hold;
     int jobs = 0;  // worker processes; 0: one per core
     bool eachRace = false;  // also a line per race
-    // The keyboard player (KeyDriver) instead of the autopilot.
+    // The keyboard player (KeyDriver) instead of the autopilot, aiming this
+    // many metres down the road (0: its usual distance; more: more careless).
     bool keys = false;
+    float lookAhead = 0.f;
     // Every race twice, on the autopilot and with the keyboard player, and
     // the two sets of scores side by side per level.
     bool scores = false;
