@@ -160,8 +160,8 @@ json Driver::call(const json& c) {
     if (!o) return error(std::string(target->typeName()) + " has no operation '" + *method + "'");
     double arg = 0.0;
     auto a = c.find("arg");
-    if (a != c.end() && !a->is_number_integer()) return error("'arg' must be an integer");
-    if (a != c.end()) arg = static_cast<double>(a->get<long long>());
+    if (a != c.end() && !driver::isInt32(*a)) return error("'arg' must be a 32-bit integer, not " + a->dump());
+    if (a != c.end()) arg = static_cast<double>(a->get<std::int32_t>());
     else if (o->arg != OpArg::None) return error(*method + " needs an integer 'arg'");
     o->invoke(*target, arg);
     return okAnswer();
@@ -218,15 +218,14 @@ json Driver::pref(const json& c) {
     auto v = c.find("value");
     if (*type == "int") {
         if (v != c.end()) {
-            if (!v->is_number_integer() || v->get<long long>() < INT32_MIN || v->get<long long>() > INT32_MAX)
-                return error("'value' must be a 32-bit integer for type int");
-            if (!p.setInt(*k, static_cast<std::int32_t>(v->get<long long>()))) return notSaved();
+            if (!driver::isInt32(*v)) return error("'value' must be a 32-bit integer for type int, not " + v->dump());
+            if (!p.setInt(*k, v->get<std::int32_t>())) return notSaved();
         }
         return okAnswer({{"key", *k}, {"value", p.getInt(*k)}});
     }
     if (*type == "float") {
         if (v != c.end()) {
-            if (!v->is_number()) return error("'value' must be a number for type float");
+            if (!driver::isFloat(*v)) return error("'value' must be a number in a float's range for type float, not " + v->dump());
             if (!p.setFloat(*k, v->get<float>())) return notSaved();
         }
         return okAnswer({{"key", *k}, {"value", p.getFloat(*k)}});
@@ -345,9 +344,10 @@ json Driver::adevent(const json& c) {
         auto kind = adKindFromName(*kindName);
         if (!kind) return error("unknown ad kind '" + *kindName + "' (banner, interstitial, rewarded or init)");
         auto code = c.find("event");
-        if (code == c.end() || !code->is_number_integer())
-            return error("an ad event needs 'event', an integer code (-1, 1001, 1002 or 2001)");
-        m->deliver(*kind, static_cast<int>(code->get<long long>()), errorText);
+        if (code == c.end() || !driver::isInt32(*code))
+            return error("an ad event needs 'event', an integer code (-1, 1001, 1002 or 2001)" +
+                         (code == c.end() ? std::string() : ", not " + code->dump()));
+        m->deliver(*kind, code->get<std::int32_t>(), errorText);
     }
     m->update(0.0);  // delivered now, between frames, as the service would
     return okAnswer();

@@ -1,6 +1,8 @@
 #include "app/Paths.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/engine/Widgets.h"
@@ -252,13 +254,10 @@ json toJson(const Node& n) {
 
 namespace {
 
+// A number out of range is named by its value, anything else by its type.
 std::string typeError(const std::string& path, const char* expected, const json& value) {
-    return "wrong value type for " + path + ": expected " + expected + ", got " + value.type_name();
-}
-
-bool isInt32(const json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= 2147483647u;
-    return v.is_number_integer() && v.get<std::int64_t>() >= -2147483648LL && v.get<std::int64_t>() <= 2147483647LL;
+    return "wrong value type for " + path + ": expected " + expected + ", got " +
+           (value.is_number() ? value.dump() : std::string(value.type_name()));
 }
 
 std::string assignPlain(const FieldValue& f, const json& value, const std::string& path) {
@@ -266,13 +265,13 @@ std::string assignPlain(const FieldValue& f, const json& value, const std::strin
         [&](const auto& p) -> std::string {
             using T = std::decay_t<decltype(p)>;
             if constexpr (std::is_same_v<T, FloatProperty>) {
-                if (!value.is_number()) return typeError(path, "a number", value);
+                if (!isFloat(value)) return typeError(path, "a number", value);
                 p.set(value.get<float>());
             } else if constexpr (std::is_same_v<T, std::int32_t*>) {
                 if (!isInt32(value)) return typeError(path, "a 32-bit integer", value);
                 *p = value.get<std::int32_t>();
             } else if constexpr (std::is_same_v<T, float*>) {
-                if (!value.is_number()) return typeError(path, "a number", value);
+                if (!isFloat(value)) return typeError(path, "a number", value);
                 *p = value.get<float>();
             } else if constexpr (std::is_same_v<T, bool*>) {
                 if (!value.is_boolean()) return typeError(path, "true or false", value);
@@ -360,6 +359,17 @@ std::string assign(const Node& n, const json& value, const std::string& path) {
         return "";
     }
     return path + " is a reference: it can be read, not written";
+}
+
+bool isInt32(const json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= 2147483647u;
+    return v.is_number_integer() && v.get<std::int64_t>() >= -2147483648LL && v.get<std::int64_t>() <= 2147483647LL;
+}
+
+bool isFloat(const json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 }  // namespace dl::driver

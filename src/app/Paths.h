@@ -36,4 +36,10 @@ std::string assign(const Node& node, const nlohmann::json& value, const std::str
 GameObject* objectOf(const Node& node);
 nlohmann::json describe(const GameObject* o);
 
+// Whether a JSON number fits what the game stores: a whole number of 32
+// bits (held signed or unsigned), or a float's finite range. Anything past
+// them is refused rather than wrapped or converted out of range.
+bool isInt32(const nlohmann::json& v);
+bool isFloat(const nlohmann::json& v);
+
 }  // namespace dl::driver

@@ -159,6 +159,11 @@ TEST_F(DriverTest, BadInputIsAnsweredWithAMessageAndTheDriverGoesOn) {
         {R"({"cmd":"load","scene":"Moon"})", "unknown scene 'Moon'"},
         {R"({"cmd":"load"})", "missing field 'scene'"},
         {R"({"cmd":"pref","key":"coins","type":"int","value":"lots"})", "32-bit integer"},
+        // Past 32 bits, held unsigned or signed: refused, never wrapped.
+        {R"({"cmd":"pref","key":"coins","type":"int","value":18446744073709551615})", "not 18446744073709551615"},
+        {R"({"cmd":"pref","key":"coins","type":"int","value":4294967296})", "32-bit integer"},
+        {R"({"cmd":"pref","key":"coins","type":"int","value":-2147483649})", "32-bit integer"},
+        {R"({"cmd":"pref","key":"Sound","type":"float","value":1e300})", "float's range"},
         {R"({"cmd":"pref","key":"coins","type":"double"})", "int, float or string"},
         {R"({"cmd":"key","key":"Hyper"})", "unknown key 'Hyper'"},
     };
@@ -179,6 +184,8 @@ TEST_F(DriverTest, BadInputIsAnsweredWithAMessageAndTheDriverGoesOn) {
         {R"({"cmd":"set","path":"Pause.OppQuad1","value":1})", "read, not written"},
         {R"({"cmd":"call","path":"Pause","method":"Fly"})", "no operation 'Fly'"},
         {R"({"cmd":"call","path":"Pause","method":"ControlerNumber"})", "needs an integer 'arg'"},
+        {R"({"cmd":"call","path":"Pause","method":"ControlerNumber","arg":4294967296})", "not 4294967296"},
+        {R"({"cmd":"set","path":"Pause.totalTime","value":1e300})", "got 1e+300"},
         {R"({"cmd":"click","object":"timer"})", "has no button"},
         {R"({"cmd":"step","frames":-1})", "'frames'"},
     };
