@@ -47,6 +47,20 @@ TEST(RecordsCommandTest, PrintsALinePerLevelWithARecordWhileTheGameHoldsTheFolde
     EXPECT_EQ(run(std::string(DUSTLINE_EXE) + " records --data-dir " + dir.path().string()), expected);
 }
 
+// Stored text reaches the terminal escaped: a newline cannot forge a
+// record's line, nor an escape sequence or a direction override steer it.
+TEST(RecordsCommandTest, StoredTextIsPrintedEscaped) {
+    TempDir dir;
+    auto prefs = PreferenceStore::open(dir.path());
+    auto records = Records::open(*prefs);
+    records->settle({3, 70.57f, 635}, "2026-12-24\nlevel 9 (Classic): best time 0:01.00\x1b[2J\u202E");
+    std::ostringstream out, err;
+    EXPECT_EQ(printRecords(dir.path(), out, err), 0);
+    EXPECT_EQ(out.str(),
+              "level 3 (One vs One): best time 1:10.57 (70.57 s), best score 635, set 2026-12-24\\u000Alevel 9 "
+              "(Classic): best time 0:01.00\\u001B[2J\\u202E\n");
+}
+
 TEST(RecordsCommandTest, NoRecordsPrintNothingAndAFileThatIsNoStoreFails) {
     TempDir dir;
     std::ostringstream out, err;

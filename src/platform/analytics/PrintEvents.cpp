@@ -26,29 +26,6 @@ std::string utcTime(std::int64_t ms) {
     }
 }
 
-// Stored text is printed so that it cannot steer a terminal: control
-// characters (tab and newline too, which separate the fields and the events)
-// and bidirectional controls are written as \u00XX escapes, bytes that are
-// not UTF-8 as \xXX.
-std::string oneField(const std::string& stored) {
-    std::string out;
-    text::Utf8Reader reader(stored);
-    const char* at = stored.data();  // the first byte not yet written
-    while (true) {
-        const auto c = reader.next();
-        // The bytes the reader skipped before this character are malformed.
-        const char* next = c ? c->bytes.data() : stored.data() + stored.size();
-        for (; at < next; ++at) out += fmt::format("\\x{:02X}", static_cast<unsigned char>(*at));
-        if (!c) break;
-        if (text::isControl(c->value) || text::isBidiControl(c->value))
-            out += fmt::format("\\u{:04X}", static_cast<std::uint32_t>(c->value));
-        else
-            out += c->bytes;
-        at += c->bytes.size();
-    }
-    return out;
-}
-
 }  // namespace
 
 int printEvents(const std::filesystem::path& dataDir, std::ostream& out, std::ostream& err) {
@@ -62,8 +39,8 @@ int printEvents(const std::filesystem::path& dataDir, std::ostream& out, std::os
     const bool ok = analytics::readEvents(
         file,
         [&](const analytics::EventRow& row) {
-            out << utcTime(row.timeMs) << '\t' << oneField(row.session) << '\t' << oneField(row.name) << '\t'
-                << oneField(row.params) << '\n';
+            out << utcTime(row.timeMs) << '\t' << text::printable(row.session) << '\t' << text::printable(row.name) << '\t'
+                << text::printable(row.params) << '\n';
         },
         why);
     if (ok) return 0;

@@ -1,6 +1,9 @@
 #include "platform/text/Utf8.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
 
 #include <utf8/core.h>
 #include <utf8/unchecked.h>
@@ -35,5 +38,24 @@ bool isBidiControl(char32_t c) {
 }
 
 bool isBreak(char32_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+std::string printable(std::string_view stored) {
+    std::string out;
+    Utf8Reader reader(stored);
+    const char* at = stored.data();  // the first byte not yet written
+    while (true) {
+        const auto c = reader.next();
+        // The bytes the reader skipped before this character are malformed.
+        const char* next = c ? c->bytes.data() : stored.data() + stored.size();
+        for (; at < next; ++at) out += fmt::format("\\x{:02X}", static_cast<unsigned char>(*at));
+        if (!c) break;
+        if (isControl(c->value) || isBidiControl(c->value))
+            out += fmt::format("\\u{:04X}", static_cast<std::uint32_t>(c->value));
+        else
+            out += c->bytes;
+        at += c->bytes.size();
+    }
+    return out;
+}
 
 }  // namespace dl::text

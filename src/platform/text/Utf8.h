@@ -39,4 +39,9 @@ bool isBidiControl(char32_t c);
 // and the line and paragraph separators (U+2028, U+2029).
 bool isBreak(char32_t c);
 
+// Stored text made safe to print on a terminal: control characters (tab
+// and newline too, which separate fields and lines) and bidirectional
+// controls become \u00XX escapes, bytes that are not UTF-8 \xXX.
+std::string printable(std::string_view stored);
+
 }  // namespace dl::text
