@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
 #include <sstream>
 
 #include "../store/StoreTestKit.h"
@@ -67,6 +69,13 @@ TEST(RecordsCommandTest, NoRecordsPrintNothingAndAFileThatIsNoStoreFails) {
     EXPECT_EQ(printRecords(dir.path(), out, err), 0);
     EXPECT_EQ(out.str(), "");
     EXPECT_THAT(err.str(), HasSubstr("no records yet"));
+
+    // A pipe where the store should be would block the read for ever.
+    ASSERT_EQ(::mkfifo(dir.file().c_str(), 0600), 0);
+    std::ostringstream outPipe, errPipe;
+    EXPECT_EQ(printRecords(dir.path(), outPipe, errPipe), 1);
+    EXPECT_THAT(errPipe.str(), HasSubstr("not a regular file"));
+    std::filesystem::remove(dir.file());
 
     test::writeBytes(dir.file(), test::randomBytes(2048, 9));
     std::ostringstream out2, err2;

@@ -3,6 +3,7 @@
 // every event, and `dustline events` prints one line per event.
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,17 @@ TEST(PrintEvents, NoLogPrintsNothingAndAnUnreadableLogFails) {
     EXPECT_EQ(printEvents(dir.path(), out2, err2), 1);
     EXPECT_EQ(out2.str(), "");
     EXPECT_THAT(err2.str(), HasSubstr("cannot read the event log"));
+}
+
+// A pipe (or a device) where the log should be is refused at once: reading
+// it would wait for ever.
+TEST(PrintEvents, ALogThatIsNoRegularFileIsRefused) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file().c_str(), 0600), 0);
+    std::ostringstream out, err;
+    EXPECT_EQ(printEvents(dir.path(), out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_THAT(err.str(), HasSubstr("not a regular file"));
 }
 
 }  // namespace

@@ -91,6 +91,12 @@ std::string EventFile::append(const std::vector<EventRow>& rows) {
 
 bool readEvents(const std::filesystem::path& file, const std::function<void(const EventRow&)>& row,
                 std::string& why) {
+    // A pipe or a device would block the read for ever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        why = "not a regular file; move it aside";
+        return false;
+    }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     DbHandle db(raw);

@@ -267,6 +267,11 @@ std::vector<KeyedRow> RecordTable::read(const fs::path& file, std::string_view n
     try {
         std::error_code ec;
         if (!fs::exists(file, ec)) return out;
+        // A pipe or a device would block the read for ever.
+        if (!fs::is_regular_file(file, ec)) {
+            error = "not a regular file; move it aside";
+            return out;
+        }
         if (!plainName(name) || !std::all_of(columns.begin(), columns.end(), plainName)) {
             error = fmt::format("\"{}\" is no table name", name);
             return out;
