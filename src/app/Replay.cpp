@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "ads/LocalAds.h"
 #include "data/Keys.h"
+#include "platform/os/Os.h"
 #include "race/BuildId.h"
 #include "race/LevelCatalogue.h"
 #include "race/RaceSlots.h"
@@ -108,15 +111,14 @@ int exportKeptRun(const std::filesystem::path& dataDir, const std::string& level
     }
     const auto run = runToReplay(dataDir, level, "", err);
     if (!run) return 2;
-    // The kept file's own bytes, by way of a temporary file renamed into place.
-    const std::filesystem::path part = file + ".part";
-    std::error_code ec;
-    std::filesystem::copy_file(keptRunPath(dataDir, level), part, std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec) std::filesystem::rename(part, file, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        std::filesystem::remove(part, ec);
-        err << "dustline replay: cannot write " << file << ": " << why << '\n';
+    // The kept file's own bytes, put in place whole.
+    std::ifstream in(keptRunPath(dataDir, level), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string why;
+    if (!in || !os::writeFileDurably(file, bytes.str(), why)) {
+        err << "dustline replay: cannot write " << file << ": " << (why.empty() ? "the kept run cannot be read" : why)
+            << '\n';
         return 2;
     }
     out << fmt::format("level {}'s best run ({:.2f} s) written to {}\n", level, run->finishTime(), file);

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/os/Os.h"
+
 namespace dl {
 
 namespace {
@@ -371,25 +373,10 @@ std::optional<RunRecording> readRunFile(const std::filesystem::path& file, std::
 bool writeRunFile(const std::filesystem::path& file, const RunRecording& run, std::string& why) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        const std::string bytes = encodeRun(run);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            why = fmt::format("cannot write {}; check that the folder is writable and the disk not full", temp.string());
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        why = fmt::format("cannot put the recording in place as {}: {}", file.string(), ec.message());
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::string whyNot;
+    if (os::writeFileDurably(file, encodeRun(run), whyNot)) return true;
+    why = fmt::format("cannot write the recording ({}); check that the folder is writable and the disk not full", whyNot);
+    return false;
 }
 
 std::filesystem::path keptRunPath(const std::filesystem::path& dataDir, int level) {

@@ -129,6 +129,11 @@ TEST(RunRecording, AFileIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(back->steps, sample().steps);
     EXPECT_FALSE(readRunFile(dir / "none.dlrun", why));
     EXPECT_NE(why.find("none.dlrun"), std::string::npos);
+    // Where no file can go (its folder is a file): refused, the place named.
+    const auto blocked = dir / "blocked";
+    std::ofstream(blocked) << "x";
+    EXPECT_FALSE(writeRunFile(blocked / "run.dlrun", sample(), why));
+    EXPECT_NE(why.find("blocked"), std::string::npos) << why;
     std::filesystem::remove_all(dir);
 }
 

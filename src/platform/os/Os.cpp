@@ -86,6 +86,55 @@ void closeHandle(Handle handle) {
 
 namespace {
 
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Flushes a folder's entries; a folder that cannot be opened to flush (some
+// file systems) is left as it is.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool writeFileDurably(const std::filesystem::path& file, std::string_view bytes, std::string& why) {
+    const std::filesystem::path part = file.string() + ".part";
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = part.string() + ": " + errorText(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    std::error_code ec;
+    if (!written) {
+        why = part.string() + ": " + errorText(error);
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        why = file.string() + ": " + ec.message();
+        std::filesystem::remove(part, ec);
+        return false;
+    }
+    syncFolder(file.parent_path());
+    return true;
+}
+
+namespace {
+
 // Closes every descriptor from 3 up in a child about to start a program.
 void closeInherited() {
 #if (defined(__ANDROID__) && __ANDROID_API__ < 34) || defined(__EMSCRIPTEN__)

@@ -74,6 +74,12 @@ std::string readStart(Handle handle, std::size_t max);
 bool replaceContents(Handle handle, std::string_view text);
 void closeHandle(Handle handle);
 
+// Puts `bytes` at `file` whole or not at all, to last a power cut: written
+// to `file`.part and flushed to the disk, renamed over `file`, and the
+// folder flushed so the new name lasts too. On failure `why` names the
+// file and what went wrong, and no .part is left behind.
+bool writeFileDurably(const std::filesystem::path& file, std::string_view bytes, std::string& why);
+
 // Whether `program` (a path, or a name looked up in $PATH) can be run.
 bool runnable(const std::string& program);
 // Starts `program argument` without a shell and without waiting for it; the
