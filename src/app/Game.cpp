@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "ads/LocalAds.h"
 #include "data/Keys.h"
 #include "platform/engine/Log.h"
+#include "platform/os/Os.h"
 #include "platform/analytics/EventLog.h"
 #include "platform/share/InstallShare.h"
 #include "platform/store/DataDirLock.h"
@@ -55,6 +58,25 @@ std::shared_ptr<DataDirLock> lockOrLeave(const std::filesystem::path& dataDir) {
     return lock;  // null for a lock file that cannot be made: the store reports it
 }
 
+const char* levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+        default: return "";
+    }
+}
+
+// This run's log file, the one before kept beside it; none where the game
+// keeps no log file or the folder takes none.
+std::shared_ptr<std::ofstream> openLogFile(const std::filesystem::path& dataDir) {
+    if (!os::kLogFile) return nullptr;
+    const std::filesystem::path file = dataDir / kLogFileName;
+    std::error_code ec;
+    std::filesystem::rename(file, file.string() + ".1", ec);
+    auto out = std::make_shared<std::ofstream>(file, std::ios::trunc);
+    return *out ? out : nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<Engine> makeGame(const GameOptions& o) {
@@ -65,8 +87,13 @@ std::unique_ptr<Engine> makeGame(const GameOptions& o) {
     auto engine = std::make_unique<Engine>(std::move(store));
     for (auto& r : reports->early) engine->log().error(r);  // in the diagnostics already
     reports->early.clear();
-    if (o.echoLog)
-        engine->log().setEcho([](const LogLine& l) { diagnostic(l.level, l.text); });
+    if (o.echoLog) {
+        auto file = openLogFile(dataDir);
+        engine->log().setEcho([file, verbose = o.verbose](const LogLine& l) {
+            if (file && *file) *file << levelName(l.level) << l.text << '\n' << std::flush;
+            if (verbose || l.level != LogLevel::Info) diagnostic(l.level, l.text);
+        });
+    }
     reports->log = &engine->log();
     reports->echoed = o.echoLog;
     engine->provide(std::make_shared<StoreReports::Detach>(StoreReports::Detach{reports}));

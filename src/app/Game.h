@@ -17,6 +17,8 @@ namespace dl {
 // The game's name: its data folder's name, and the prefix of the variable
 // that may name that folder (DUSTLINE_DATA_DIR).
 inline constexpr std::string_view kAppName = "dustline";
+// The game's log of a run, in the data folder (see GameOptions::echoLog).
+inline constexpr std::string_view kLogFileName = "dustline.log";
 
 struct GameOptions {
     std::optional<std::string> dataDir;
@@ -25,7 +27,11 @@ struct GameOptions {
     std::filesystem::path systemDataDir;
     bool autoplay = false;
     std::uint64_t seed = 1;
-    bool echoLog = false;  // write log lines to the diagnostics as they happen
+    // Keep the log in the data folder's dustline.log (the run before in
+    // dustline.log.1) and put its warnings and errors on the diagnostics as
+    // they happen; with `verbose` every line.
+    bool echoLog = false;
+    bool verbose = false;
     bool window = false;   // a person plays: ads wait to be closed, pages really open
 };
 

@@ -213,6 +213,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 4));
     app.add_option("--gl", fe.gl, "OpenGL to ask for: auto (3.3 core, else ES 3.0), desktop (3.3 core) or es (ES 3.0)");
     app.add_flag("--frame-stats", fe.frameStats, "print frame-time percentiles on exit");
+    app.add_flag("--verbose", options.verbose, "put every line of the game's log on the terminal, not only warnings and errors");
     app.add_option("--record-sound", fe.recordSound,
                    "write the sound to this file in game time instead of playing it (raw float stereo, 48 kHz)");
     app.add_flag("--fullscreen", fe.fullscreen, "start full screen (F11 or Alt+Enter toggles)");

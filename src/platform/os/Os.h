@@ -23,6 +23,15 @@ inline constexpr bool kXdgDataFolders = true;
 inline constexpr bool kXdgDataFolders = false;
 #endif
 
+// Whether the game keeps its log in a file in the data folder. In the
+// browser the page's console has the lines, and a file there would be
+// copied out to the browser's storage with every line.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kLogFile = false;
+#else
+inline constexpr bool kLogFile = true;
+#endif
+
 // Whether this build can start threads. The browser build runs on the page's
 // main thread alone (threads there need cross-origin isolation), so work
 // that elsewhere has a thread of its own is done between frames instead.
