@@ -51,7 +51,15 @@ async function pageShot(size, play) {
     const page = await openGame(browser, server.url, { drive: true, glcheck: true });
     const drive = (c) => page.evaluate((l) => JSON.parse(window.dustline.drive(l)), JSON.stringify(c));
     await play(drive);
-    const png = PNG.sync.read(await (await page.$('#canvas')).screenshot());
+    // The canvas's own pixels, read in the same task that draws them: the
+    // browser's element screenshot went through its compositor, whose
+    // picture of the same frame moved by a fraction of a pixel from one
+    // run to the next (up to 1.8/255 of mean difference on the garage).
+    const url = await page.evaluate(() => {
+      window.dustline.drive('{"cmd":"step","frames":0}');
+      return document.getElementById('canvas').toDataURL('image/png');
+    });
+    const png = PNG.sync.read(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
     assert.deepEqual(await page.evaluate(() => window.dustline.errors), []);
     return png;
   } finally {
