@@ -71,6 +71,18 @@ bool RaceResult::finished() const { return std::isfinite(time) && time > 0.f && 
 
 Records::~Records() = default;
 
+namespace {
+
+void seedFrom(const std::filesystem::path& file, RecordTable& levels, RecordTable& settings) {
+    if (file.empty()) return;
+    std::string error;
+    for (auto& row : RecordTable::read(file, kRecordsTable, kRecordColumns, error)) levels.put(row.key, std::move(row.cells));
+    for (auto& row : RecordTable::read(file, kSettingsTable, kSettingColumns, error))
+        settings.put(row.key, std::move(row.cells));
+}
+
+}  // namespace
+
 std::unique_ptr<Records> Records::open(const PreferenceStore& prefs, StoreReport report) {
     std::unique_ptr<Records> r(new (std::nothrow) Records);
     if (!r) return nullptr;
@@ -85,6 +97,9 @@ std::unique_ptr<Records> Records::open(const PreferenceStore& prefs, StoreReport
     }
     r->levels_ = RecordTable::open(file, kRecordsTable, kRecordColumns, report);
     r->settings_ = RecordTable::open(file, kSettingsTable, kSettingColumns, report);
+    // A file that cannot be written (a read-only folder) still holds the
+    // records, as it holds the preferences: they are read into memory.
+    if (file.empty() && r->levels_ && r->settings_) seedFrom(prefs.loadedFrom(), *r->levels_, *r->settings_);
     return r;
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using test::TempDir;
+namespace fs = std::filesystem;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -190,6 +191,38 @@ TEST(RecordsTest, BestTimesReadAsMinutesSecondsAndHundredths) {
         {-2.f, "0:00.00"},  {kNaN, "0:00.00"},    {300.f, "5:00.00"},
     };
     for (const auto& [seconds, shown] : cases) EXPECT_EQ(recordTime(seconds), shown) << seconds;
+}
+
+// A save folder the player may not write to: the records load as the
+// preferences do, for the game and for `dustline records`, and nothing in
+// the folder changes.
+TEST(RecordsReadOnly, AReadOnlyFolderStillShowsItsRecords) {
+    TempDir dir;
+    {
+        auto prefs = PreferenceStore::open(dir.path());
+        auto records = Records::open(*prefs);
+        records->settle({3, 70.5f, 635}, "2026-12-24");
+        records->setGhostOn(false);
+    }
+    const std::string before = test::readBytes(dir.file());
+    fs::permissions(dir.file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const int failed = test::asUnprivileged(dir.path(), readOnly, [&] {
+        auto prefs = PreferenceStore::open(dir.path());
+        auto records = Records::open(*prefs);
+        int bad = 0;
+        const auto r = records->record(3);
+        if (!r || r->bestScore != 635 || r->date != "2026-12-24") bad |= 1;
+        if (records->ghostOn()) bad |= 2;
+        std::string error;
+        const auto read = readRecords(dir.path(), error);
+        if (read.size() != 1 || !error.empty()) bad |= 4;
+        return bad;
+    });
+    EXPECT_EQ(failed, 0) << "1 the game's records, 2 its settings, 4 the records command";
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(test::readBytes(dir.file()), before);
 }
 
 }  // namespace

@@ -159,27 +159,6 @@ TEST_P(DamagedFile, HasItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile, ::testing::ValuesIn(kCases), nameOf);
 
-// Runs `check` as a user that file permissions apply to (the tests may run
-// as root, which reads and writes any file), with the folder's permissions
-// set to `folder` first. Returns its exit code.
-int asUnprivileged(const fs::path& dir, fs::perms folder, const std::function<int()>& check) {
-    fs::permissions(dir, folder);
-    if (geteuid() != 0) return check();
-    const pid_t child = fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-        try {
-            _exit(check());
-        } catch (...) {
-            _exit(101);
-        }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
-}
-
 // A permission slip is not damage: the file stays, and nothing is written
 // over values that could not be read.
 TEST(DamagedFileUnreadable, IsLeftAloneAndReported) {

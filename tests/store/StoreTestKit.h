@@ -3,10 +3,13 @@
 // file bytes, and a look at the file through a connection of its own.
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -105,6 +108,27 @@ inline std::optional<std::string> onDisk(const fs::path& file, const std::string
     }
     sqlite3_close(db);
     return out;
+}
+
+// Runs `check` as a user that file permissions apply to (the tests may run
+// as root, which reads and writes any file), with the folder's permissions
+// set to `folder` first. Returns its exit code.
+inline int asUnprivileged(const fs::path& dir, fs::perms folder, const std::function<int()>& check) {
+    fs::permissions(dir, folder);
+    if (geteuid() != 0) return check();
+    const pid_t child = fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+        try {
+            _exit(check());
+        } catch (...) {
+            _exit(101);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
 }
 
 }  // namespace dl::test

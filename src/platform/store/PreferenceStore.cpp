@@ -135,6 +135,7 @@ public:
         std::lock_guard lock(mutex_);
         return db_ ? file_ : fs::path{};
     }
+    fs::path loadedFrom() const override { return file_; }
 
 private:
     template <class T>

@@ -65,6 +65,9 @@ public:
     virtual std::vector<std::string> keys() const = 0;
     // The database file, empty for an in-memory store.
     virtual std::filesystem::path file() const = 0;
+    // The file the values were read from, also while they cannot be saved
+    // there (a read-only folder): others may read what it holds too.
+    virtual std::filesystem::path loadedFrom() const { return file(); }
 };
 
 // The data folder of the program called `appName`: `cliDir` when given,

@@ -261,6 +261,27 @@ void RecordTable::say(const std::string& line) const {
     }
 }
 
+namespace {
+
+// The table's rows from the file opened read-only, or as it stands on the
+// disk (`asItStands`: SQLite's immutable open, no side files).
+bool readFile(const fs::path& file, bool asItStands, std::string_view name, const std::vector<std::string>& columns,
+              std::map<std::string, Cells, std::less<>>& rows, std::string& why) {
+    const std::string path = asItStands ? store::asItStandsUri(file) : file.string();
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (asItStands ? SQLITE_OPEN_URI : 0);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    store::DbHandle db(raw);
+    if (rc != SQLITE_OK) {
+        why = raw ? store::oneLine(sqlite3_errmsg(raw)) : sqlite3_errstr(rc);
+        return false;
+    }
+    sqlite3_busy_timeout(db.get(), kBusyMs);
+    return readRows(db.get(), name, columns, rows, why);
+}
+
+}  // namespace
+
 std::vector<KeyedRow> RecordTable::read(const fs::path& file, std::string_view name,
                                         const std::vector<std::string>& columns, std::string& error) {
     std::vector<KeyedRow> out;
@@ -276,19 +297,17 @@ std::vector<KeyedRow> RecordTable::read(const fs::path& file, std::string_view n
             error = fmt::format("\"{}\" is no table name", name);
             return out;
         }
-        sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        store::DbHandle db(raw);
-        if (rc != SQLITE_OK) {
-            error = raw ? store::oneLine(sqlite3_errmsg(raw)) : sqlite3_errstr(rc);
-            return out;
-        }
-        sqlite3_busy_timeout(db.get(), kBusyMs);
         std::map<std::string, Cells, std::less<>> rows;
         std::string why;
-        if (!readRows(db.get(), name, columns, rows, why)) {
-            error = why;
-            return out;
+        if (!readFile(file, false, name, columns, rows, why)) {
+            // A read-only folder may not let SQLite make the log's side
+            // files; with no log to apply, the file alone holds every row.
+            const auto logSize = fs::file_size(file.string() + "-wal", ec);
+            std::string also;
+            if ((!ec && logSize > 0) || !readFile(file, true, name, columns, rows, also)) {
+                error = why;
+                return out;
+            }
         }
         for (auto& [key, cells] : rows) out.push_back({key, std::move(cells)});
     } catch (...) {

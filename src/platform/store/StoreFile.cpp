@@ -202,12 +202,7 @@ Attempt open(const fs::path& file, bool forWrites, bool immutable = false) {
     int flags = forWrites ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     std::string name = file.string();
     if (immutable) {
-        std::string uri = "file:";
-        for (char c : file.string()) {
-            if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02x}", c);
-            else uri += c;
-        }
-        name = uri + "?immutable=1";
+        name = asItStandsUri(file);
         flags |= SQLITE_OPEN_URI;
     }
     const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -306,6 +301,15 @@ Attempt readValues(const fs::path& file) {
     if (!ec && logSize > 0) return a;
     Attempt asItStands = open(file, false, true);
     return asItStands.loaded ? std::move(asItStands) : std::move(a);
+}
+
+std::string asItStandsUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02x}", c);
+        else uri += c;
+    }
+    return uri + "?immutable=1";
 }
 
 std::string oneLine(std::string text) {

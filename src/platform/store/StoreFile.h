@@ -64,6 +64,9 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
 
 // SQLite's messages (quick_check's especially) can span lines; reports are one line.
 std::string oneLine(std::string text);
+// The file as SQLite's URI for reading it as it stands on the disk
+// (immutable: no lock, no log, no side files to make).
+std::string asItStandsUri(const std::filesystem::path& file);
 
 // Binds `value` as parameter 3 of the upsert.
 void bindValue(sqlite3_stmt* st, const Value& value);
