@@ -26,7 +26,7 @@ void CareerTally::add(const RoundResult& r) {
 
 std::string CareerTally::summary() const {
     const std::string reached = racesToTop > 0 ? fmt::format("level {} in race {}", rules::kLastRaisedLevel, racesToTop)
-                                               : fmt::format("level {} not reached (level {} at most)",
+                                               : fmt::format("level {} not reached (highest level raced {})",
                                                              rules::kLastRaisedLevel, topLevel);
     return fmt::format("{}, longest losing run {}, {} of {} races won", reached, longestLosing, wins, races);
 }
