@@ -125,8 +125,9 @@ int workersFor(const BalanceOptions& o, std::size_t tasks) {
     return std::clamp(o.jobs > 0 ? o.jobs : cores, 1, static_cast<int>(std::max<std::size_t>(tasks, 1)));
 }
 
-std::vector<CareerResult> runCareers(const BalanceOptions& o, std::ostream& progress) {
-    const auto careers = static_cast<std::size_t>(std::max(o.careers, 0));
+// `count` careers, with the sweep's races and workers.
+std::vector<CareerResult> runCareers(const BalanceOptions& o, int count, std::ostream& progress) {
+    const auto careers = static_cast<std::size_t>(std::max(count, 0));
     if (careers == 0) return {};
     std::vector<CareerResult> out;
     const auto lines = runTasks(
@@ -170,7 +171,8 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
     } else {
         const auto lines = runTasks(
             jobs.size(), workersFor(o, jobs.size()),
-            [&](std::size_t j) { return encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys, o.lookAhead));
+            [&](std::size_t j) {
+                return encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys, o.lookAhead));
             },
             "races", progress);
         for (const std::string& line : lines) races.push_back(decode(line));
@@ -180,9 +182,7 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
         return 1;
     }
     const int wanted = o.scores ? 0 : std::max(o.careers, 0);
-    BalanceOptions careerOptions = o;
-    careerOptions.careers = wanted;
-    const std::vector<CareerResult> careers = runCareers(careerOptions, progress);
+    const std::vector<CareerResult> careers = runCareers(o, wanted, progress);
     if (careers.size() != static_cast<std::size_t>(wanted)) {
         progress << fmt::format("balance: only {} of {} careers came back\n", careers.size(), o.careers);
         return 1;

@@ -40,6 +40,11 @@ Ostrel_AI* Player_Position::tracker(std::size_t slot) const {
     return slot < kSlots ? all[slot] : nullptr;
 }
 
+int Player_Position::placeOf(std::size_t slot) const {
+    const auto at = std::find(order_.begin(), order_.end(), slot);
+    return static_cast<int>(at - order_.begin()) + 1;
+}
+
 bool Player_Position::racing(std::size_t slot) const {
     const Ostrel_AI* t = tracker(slot);
     return t && t->gameObject().activeInHierarchy();

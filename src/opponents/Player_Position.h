@@ -56,6 +56,8 @@ public:
     void rank();
     // The slots (0 the player, 1 to 4 the opponents) from first place to last.
     const std::array<std::size_t, kSlots>& order() const { return order_; }
+    // The slot's place in that order, 1 first.
+    int placeOf(std::size_t slot) const;
     // Is the slot's vehicle in the race (set, and switched on by the level)?
     bool racing(std::size_t slot) const;
     Ostrel_AI* tracker(std::size_t slot) const;

@@ -26,10 +26,7 @@ std::string PlaceCallout::callFor(int from, int to) {
 }
 
 int PlaceCallout::placeNow() const {
-    if (!ranking || !ranking->racing(0)) return 0;
-    const auto& order = ranking->order();
-    const auto at = std::find(order.begin(), order.end(), std::size_t{0});
-    return at == order.end() ? 0 : static_cast<int>(at - order.begin()) + 1;
+    return ranking && ranking->racing(0) ? ranking->placeOf(0) : 0;
 }
 
 void PlaceCallout::lateUpdate() {

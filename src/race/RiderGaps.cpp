@@ -45,8 +45,7 @@ float RiderGaps::gap(const std::vector<float>& front, const std::vector<float>& 
 std::string RiderGaps::neighbour(int step) const {
     if (!ranking->racing(0)) return "-";
     const auto& order = ranking->order();
-    const auto at = std::find(order.begin(), order.end(), std::size_t{0});
-    const auto place = at - order.begin() + step;
+    const auto place = ranking->placeOf(0) - 1 + step;
     const bool none = place < 0 || place >= static_cast<std::ptrdiff_t>(order.size()) ||
                       !ranking->racing(order[static_cast<std::size_t>(place)]);
     if (none) return step < 0 ? "You lead" : "Nobody";

@@ -5,6 +5,7 @@
 
 #include "opponents/Ostrel_AI.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Math.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/WaypointContainer.h"
 #include "race/RaceGuard.h"
@@ -16,13 +17,6 @@ using namespace wrong_way;
 namespace {
 
 Vec2 flat(Vec3 v) { return {v.x, v.z}; }
-
-float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
-    const Vec2 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
-    return glm::length(p - (a + ab * t));
-}
 
 }  // namespace
 

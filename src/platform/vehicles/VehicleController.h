@@ -148,7 +148,6 @@ public:
     // How hard the sliding wheels slide (0 to 1), where a wheel would lay a
     // skid mark; 0 where none would (a crawl, a wall, just put back).
     float slideAmount() const;
-    bool sliding() const { return slideAmount() >= kSlideHeard; }
     // (How much of it is off the road: offRoadShare(), above.)
     // The body's velocity, m/s, and whether it touched a wall, a vehicle or
     // a prop in the last step.
@@ -238,6 +237,7 @@ private:
     DustLayer* dust_ = nullptr;
     float offRoadShare_ = 0.f;
     bool atWall_ = false;
+    bool wallContact_ = false;         // any wall contact in the last step, facing or not
     float offWallFor_ = 1e9f;          // seconds since it last touched a wall
     float wallYaw_ = 0.f;              // rad/s of yaw the wall's turn added in the last step
     Vec3 wallNormal_{0.f};             // flat, from the wall last touched towards the bike

@@ -48,7 +48,7 @@ float VehicleController::rearGrip() const { return 1.f - (1.f - kDriftRearGrip) 
 void VehicleController::drift(float dt) {
     const Controls in = controls();
     driftBlocked_ = std::max(0.f, driftBlocked_ - dt);
-    if (in.handbrake <= 0.f && drift_ <= 0.f) return;  // the usual case, and no contact query
+    if (in.handbrake <= 0.f && drift_ <= 0.f) return;  // the usual case
     if (!driftable()) {
         // The bike is the world's to move, and stays so a moment: a bike
         // bouncing along a wall does not drift off it between the knocks.
@@ -78,7 +78,7 @@ void VehicleController::drift(float dt) {
 // there would roll it.
 bool VehicleController::driftable() const {
     if (wheelsOnGround() < 2 || transform().up().y < kDriftUpright) return false;
-    return !touchesLayers(engine(), *rigidbody_, layerBit(layers::Wall));
+    return !wallContact_;  // the step's wall contacts, read by glanceOffWalls
 }
 
 // Real sliding, the rear wheels on the ground going sideways, tops up the nitro.

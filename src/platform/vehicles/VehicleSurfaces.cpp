@@ -70,6 +70,7 @@ void VehicleController::glanceOffWalls(float dt) {
     // for a moment after: it slides on along the wall rather than spinning out.
     if (touching || offWallFor_ <= kSettleFor) w.y = std::clamp(w.y, -kWallSpin, kWallSpin);
     atWall_ = touching;
+    wallContact_ = c.points > 0;
     if (!touching) {
         vehicle_->changeVelocity(Vec3{0.f}, w - rigidbody_->angularVelocity);
         return;

@@ -21,7 +21,6 @@ namespace {
 constexpr std::array<const char*, 4> kWheelNames{"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 constexpr float kHalfTrack = 0.55f;      // wheel places made when the scene gives none
 constexpr float kHalfBase = 0.7f;
-constexpr float kSkidThreshold = 0.35f;  // slip at which a wheel marks the road
 constexpr float kSideSlipFree = 2.5f;    // m/s of sideways sliding that leaves no mark
 constexpr float kSideSlipRange = 3.f;
 constexpr float kMarkLift = 0.02f;
@@ -104,7 +103,7 @@ void VehicleController::layMarks(int wheel, const WheelContact& c) {
     const auto w = static_cast<std::size_t>(wheel);
     auto& last = lastMark_[w];
     const float slip = slipOf(wheel, c);
-    if (slip < kSkidThreshold || !skids_) {
+    if (slip < kSlideHeard || !skids_) {
         last = -1;  // the next mark starts a new strip
         return;
     }
