@@ -3,9 +3,13 @@
 // coloured at its vertices (the gradient from the horizon up and the broad
 // glow round the sun, or the moon by night), and over it a cap round the sun
 // or moon, added in, for the bright disc that changes too fast for the
-// dome's vertices. Both draw at the far plane's depth after the opaque
-// world, so only the pixels nothing covers are shaded; by night the dome's
-// pixels add the stars.
+// dome's vertices. Both are drawn first, over the cleared picture with the
+// depth test off, and the world is drawn over them: a pass with no depth to
+// read is cheaper for a software rasteriser than one that tests every pixel
+// of the screen against the world's depth. The dome stops a little below the
+// horizon, where the ground covers the sky wherever the camera is, so the
+// lower half of the screen is left to the clear; by night the dome's pixels
+// add the stars.
 
 #include <string>
 #include <vector>
@@ -16,12 +20,14 @@
 
 namespace dl::fe {
 
-// How far below the horizon the sky's colour keeps changing (the y of the
-// lowest view direction the sky's dome reaches), and the share of the
-// horizon's colour it has darkened to there and everywhere below.
+// Below the horizon the sky darkens towards kSkyBelow of the horizon's
+// colour at the view direction whose y is -kSkyLowest. The dome reaches down
+// to the y -kDomeBottom only; the clear paints everything below it in the
+// colour the dome has there.
 inline constexpr float kSkyLowest = 0.25f;
 inline constexpr float kSkyBelow = 0.75f;
-inline Vec3 skyBelowDome(Vec3 horizon) { return horizon * kSkyBelow; }
+inline constexpr float kDomeBottom = 0.04f;
+inline Vec3 skyBelowDome(Vec3 horizon) { return horizon * (1.f + (kSkyBelow - 1.f) * kDomeBottom / kSkyLowest); }
 
 struct SkyLook {
     glm::mat4 viewProjRot{1.f};  // the view's rotation, without its position
@@ -33,7 +39,7 @@ class SkyShader {
 public:
     bool build(std::string& error);
     void drop(GlDrop how);
-    // Leaves the depth test on, depth writes and blending off.
+    // Draws with the depth test off; leaves it and blending off, depth writes on.
     void draw(const SkyLook& look) const;
 
 private:

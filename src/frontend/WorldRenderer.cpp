@@ -135,7 +135,8 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     occlusion_.aim(*scene, cam.eye);
     collectBikes(*scene);
     const Lighting light = lightingFor(engine, cam, q);
-    // The clear paints the sky below its dome.
+    // The clear paints the sky below its dome; the sky goes first, and
+    // the world over it.
     const Vec3 below = skyBelowDome(light.fogColor);
     glViewport(0, 0, size.w, size.h);
     glClearColor(below.r, below.g, below.b, 1);
@@ -148,6 +149,7 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
 
     const glm::mat4 viewProj = proj * view;
     frustum_ = frustumOf(viewProj);
+    drawSky(engine, view, proj, light);
     world_.beginFrame(light, viewProj);
     boundTexture_ = 0;
     glActiveTexture(GL_TEXTURE0);
@@ -158,15 +160,12 @@ void WorldRenderer::draw(Engine& engine, PixelSize window) {
     culling_ = 0;
     glDisable(GL_BLEND);
     // Opaque things nearest first, so the depth test turns away the pixels
-    // they hide before those are shaded; the sky then fills only what is left.
+    // they hide before those are shaded.
     cullClosed_ = true;
     drawWheels(false);
     drawObjects(*scene, false, q);
     cullClosed_ = false;
     cullBackFaces(false, {});
-    drawSky(engine, view, proj, light);
-    world_.unbound();
-    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
