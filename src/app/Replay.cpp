@@ -14,6 +14,7 @@
 #include "race/LevelCatalogue.h"
 #include "race/RaceSlots.h"
 #include "race/RunArchive.h"
+#include "race/RunRecorder.h"
 #include "scenes/RaceHud.h"
 #include "scenes/Scenes.h"
 
@@ -125,16 +126,72 @@ int exportKeptRun(const std::filesystem::path& dataDir, const std::string& level
     return 0;
 }
 
-RunResult rerun(const RunRecording& run) {
+namespace {
+
+// The poses the re-run's bike has taken so far: its recorder's while the
+// race is on, the finished recording's once it has left the scene.
+const std::vector<Pose>* rerunPoses(Engine& e) {
+    if (Scene* s = e.scene(); s && inRace(e))
+        if (auto* recorder = dynamic_cast<RunRecorder*>(s->findComponentByType("RunRecorder")))
+            return &recorder->recording().poses;
+    if (auto* archive = e.service<RunArchive>(); archive && archive->last) return &archive->last->poses;
+    return nullptr;
+}
+
+std::string poseTime(std::size_t k) {
+    return fmt::format("pose {} ({:.2f} s after the release)", k + 1, static_cast<float>(k) / RunRecording::kPoseRate);
+}
+
+// The first of `got` from `from` on that is not the recorded pose, in words.
+std::optional<std::string> firstOtherPose(const RunRecording& run, const std::vector<Pose>& got, std::size_t from) {
+    for (std::size_t k = from; k < got.size(); ++k) {
+        if (k >= run.poses.size())
+            return fmt::format("the re-run takes {}; the recording has {} poses", poseTime(k), run.poses.size());
+        // Read from a file, the recording's poses are as it keeps them already.
+        const Pose mine = asKept(got[k]), kept = run.readFromFile() ? run.poses[k] : asKept(run.poses[k]);
+        if (mine.position == kept.position && mine.rotation == kept.rotation) continue;
+        const float metres = glm::distance(mine.position, kept.position);
+        const float degrees = glm::degrees(2.f * std::acos(std::min(1.f, std::abs(glm::dot(mine.rotation, kept.rotation)))));
+        return fmt::format("{} is {:.3f} m and {:.2f} degrees from the recorded one", poseTime(k), metres, degrees);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Every pose is compared as the frame that takes it ends: the first that
+// differs names the frame. The race may not end before the recording does.
+ReRun rerunChecked(const RunRecording& run) {
     auto shared = std::make_shared<const RunRecording>(run);
     auto engine = makeReplayEngine(shared);
     loadReplay(*engine, run);
+    ReRun out;
+    std::size_t framesRun = 0, checked = 0;
+    auto depart = [&](std::string what) {
+        if (!out.departure) out.departure = Departure{framesRun, std::move(what)};
+    };
     for (float dt : run.frames) {
         if (!inRace(*engine)) break;
         recordedFrame(*engine, dt);
+        ++framesRun;
+        const std::vector<Pose>* got = rerunPoses(*engine);
+        if (!got || out.departure) continue;
+        if (auto what = firstOtherPose(run, *got, checked)) depart(std::move(*what));
+        checked = got->size();
     }
-    return resultIn(*engine);
+    const std::vector<Pose>* got = rerunPoses(*engine);
+    out.poses = got ? got->size() : 0;
+    // (A re-run still racing at the recording's end is no departure: the
+    // player may have left the race by a button, which a re-run does not press.)
+    if (framesRun < run.frames.size())
+        depart(fmt::format("the re-run's race ends there, {} frames before the recording's", run.frames.size() - framesRun));
+    else if (out.poses < run.poses.size())
+        depart(fmt::format("the re-run has taken {} poses; the recording has {}", out.poses, run.poses.size()));
+    out.result = resultIn(*engine);
+    return out;
 }
+
+RunResult rerun(const RunRecording& run) { return rerunChecked(run).result; }
 
 int verifyRunFile(const std::string& file, std::ostream& out, std::ostream& err) {
     std::string why;
@@ -144,15 +201,17 @@ int verifyRunFile(const std::string& file, std::ostream& out, std::ostream& err)
         return 2;
     }
     const auto mode = levelMode(run->level);
-    out << fmt::format("level {} ({}), bike {}, seed {}: {} frames, {} physics steps\n", run->level,
-                       mode ? modeName(*mode) : "?", run->bike + 1, run->seed, run->frames.size(), run->steps.size());
+    out << fmt::format("level {} ({}), bike {}, seed {}: {} frames, {} physics steps, {} poses; {}\n", run->level,
+                       mode ? modeName(*mode) : "?", run->bike + 1, run->seed, run->frames.size(), run->steps.size(),
+                       run->poses.size(), run->checksummed() ? "checksum ok" : "no checksum (older file)");
     if (run->build != buildId()) {
         err << fmt::format("dustline verify: {} was recorded by another build ({:016x}; this is {:016x}): it cannot be "
                            "verified by this build\n",
                            file, run->build, buildId());
         return 3;
     }
-    const RunResult got = rerun(*run);
+    const ReRun again = rerunChecked(*run);
+    const RunResult& got = again.result;
     out << fmt::format("{:<40}{}\n", "recorded", "re-run");
     for (std::size_t k = 0; k < kRaceSlots.size(); ++k) {
         const auto name = std::string(kRaceSlots[k].tag);
@@ -160,8 +219,18 @@ int verifyRunFile(const std::string& file, std::ostream& out, std::ostream& err)
         out << fmt::format("{:<40}{}{}\n", racerLine(name.c_str(), run->claimed.places[k], run->claimed.times[k]),
                            racerLine(name.c_str(), got.places[k], got.times[k]), same ? "" : "   <- differs");
     }
+    if (const auto& d = again.departure) {
+        double clock = 0.0;
+        for (std::size_t i = 0; i < d->frame && i < run->frames.size(); ++i) clock += run->frames[i];
+        out << fmt::format("NOT verified: the re-run leaves its recording at frame {} of {} ({:.2f} s after the "
+                           "load): {}\n",
+                           d->frame, run->frames.size(), clock, d->what);
+        return 1;
+    }
     if (got == run->claimed) {
-        out << "verified: the re-run comes to the recorded result exactly\n";
+        out << fmt::format("verified: the re-run drives all {} recorded poses and comes to the recorded result "
+                           "exactly\n",
+                           run->poses.size());
         return 0;
     }
     out << "NOT verified: the re-run does not come to the recorded result\n";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Engine.h"
@@ -32,12 +33,31 @@ std::shared_ptr<const RunRecording> runToReplay(const std::filesystem::path& dat
 int exportKeptRun(const std::filesystem::path& dataDir, const std::string& level, const std::string& file,
                   std::ostream& out, std::ostream& err);
 
+// Where a re-run first parts from its recording: the frame (counted from 1,
+// as the recording's frames) and what differs there, in words.
+struct Departure {
+    std::size_t frame = 0;
+    std::string what;
+};
+
+// A re-run of a recorded race, headless: the result it came to, and the
+// first frame at which its bike was not where the recording says (its
+// poses compared exactly, as the file keeps them) or its race ended
+// before the recorded one.
+struct ReRun {
+    RunResult result;
+    std::size_t poses = 0;
+    std::optional<Departure> departure;
+};
+ReRun rerunChecked(const RunRecording& run);
+
 // Runs the recorded race through, headless, and answers its result.
 RunResult rerun(const RunRecording& run);
 
-// `dustline verify FILE`: 0 when the re-run comes to the recorded result
-// exactly, 1 when it does not, 2 for a file that is no recording, 3 for a
-// recording made by another build.
+// `dustline verify FILE`: 0 when the re-run drives every recorded pose and
+// comes to the recorded result exactly, 1 when it does not (the frame it
+// parts at said), 2 for a file that is no recording or a damaged one, 3
+// for a recording made by another build.
 int verifyRunFile(const std::string& file, std::ostream& out, std::ostream& err);
 
 // The window's pace for a replay: each display frame runs the recorded

@@ -38,7 +38,11 @@ void RunRecorder::created() {
 
 // Recording, the live controls are rounded to the steps the recording
 // keeps; replaying, the recorded ones take their place. Either way the bike
-// acts on exactly what the recording holds.
+// acts on exactly what the recording holds. The resets asked for since the
+// step before are made here, at the start of the step, whether they were
+// asked for by a key within a frame or a button between frames: a re-run
+// makes them at the same point, so its bike is where the recorded one was
+// at every pose.
 void RunRecorder::step(VehicleController& v) {
     const auto k = static_cast<std::size_t>(stepsSeen++);
     StepControls s;
@@ -50,6 +54,7 @@ void RunRecorder::step(VehicleController& v) {
         resetsAsked_ = 0;
         run_.steps.push_back(s);
     }
+    for (int n = 0; n < s.resets; ++n) v.resetNow();
     v.throttleInput = s.throttleValue();
     v.brakeInput = s.brakeValue();
     v.steerInput = s.steerValue();
@@ -57,19 +62,10 @@ void RunRecorder::step(VehicleController& v) {
     v.boostInput = s.boostValue();
 }
 
+// Counted for the next step, which makes it (a replay ignores the player's).
 bool RunRecorder::reset(VehicleController&) {
-    if (replaying) return false;
-    if (resetsAsked_ < 255) ++resetsAsked_;
-    return true;
-}
-
-// A reset the player asked for came between two physics steps, from a
-// key in this frame or a button between frames: the replay makes it at
-// the end of the frame before the step it preceded.
-void RunRecorder::applyRecordedResets() {
-    const auto k = static_cast<std::size_t>(stepsSeen);
-    if (!bike_ || k >= replay_->steps.size()) return;
-    for (int n = 0; n < replay_->steps[k].resets; ++n) bike_->resetNow();
+    if (!replaying && resetsAsked_ < 255) ++resetsAsked_;
+    return false;
 }
 
 // --- every frame ---
@@ -80,8 +76,8 @@ void RunRecorder::update() {
 
 void RunRecorder::lateUpdate() {
     clock_.tick(bike_, engine().time().deltaTime);
-    if (replaying) applyRecordedResets();
-    else samplePose();
+    // A re-run takes its poses as the race did, for `verify` to compare.
+    samplePose();
     if (engine().pendingScene() && !finished_) finish();
 }
 

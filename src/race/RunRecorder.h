@@ -8,7 +8,8 @@
 //
 // In a replay it works the other way round: the bike acts on the recorded
 // controls, step by step, and on the recorded resets, and the player's own
-// controls are ignored.
+// controls are ignored; the poses are taken all the same, for `verify` to
+// compare with the recorded ones.
 
 #include <memory>
 
@@ -43,7 +44,6 @@ public:
 
 private:
     void samplePose();
-    void applyRecordedResets();
     void finish();
     bool betterThanKept(const RunArchive& archive) const;
 

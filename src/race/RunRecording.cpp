@@ -1,6 +1,7 @@
 #include "race/RunRecording.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -19,12 +21,33 @@ namespace dl {
 namespace {
 
 constexpr char kMagic[6] = {'D', 'L', 'R', 'U', 'N', '\0'};
-constexpr std::uint16_t kVersion = 1;
+// Format 2 is format 1 with a CRC-32 of every byte before it at the end,
+// so that any edit of the file (a pose, a flag, the clock) reads as a
+// damaged file. Format 1 files, from before it, still read.
+constexpr std::uint16_t kVersion = 2, kUnsummedVersion = 1;
 // Far beyond any race (over two hours of 60 Hz frames), so that a count read
 // from a damaged file cannot ask for gigabytes.
 constexpr std::uint32_t kMaxFrames = 1u << 19, kMaxSteps = 1u << 17, kMaxPoses = 1u << 16;
 constexpr double kUnitsPerMetre = 1000.0;  // poses are kept to the millimetre
 constexpr double kMaxCoordinate = 1e6;     // metres: far beyond any track
+
+// CRC-32 (the polynomial of zip and PNG): it catches every change of up to
+// 32 bits in a row, so every single flipped bit.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}();
+
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t c = 0xffffffffu;
+    for (char b : bytes) c = kCrcTable[(c ^ static_cast<std::uint8_t>(b)) & 0xffu] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
 
 // --- writing ---
 
@@ -242,9 +265,11 @@ bool readHeader(In& in, RunRecording& r, std::uint32_t counts[3], std::string& w
         why = "not a Dustline recording";
         return false;
     }
-    if (const auto v = in.raw<std::uint16_t>(); !in.bad && v != kVersion) {
+    if (const auto v = in.raw<std::uint16_t>(); !in.bad && v != kVersion && v != kUnsummedVersion) {
         why = fmt::format("a recording of format {}, which this build does not read", v);
         return false;
+    } else {
+        r.format = v;
     }
     r.build = in.raw<std::uint64_t>();
     r.level = static_cast<std::int32_t>(in.u8());
@@ -296,6 +321,8 @@ std::optional<Pose> RunRecording::poseAt(float t) const {
                 glm::slerp(poses[k].rotation, poses[k + 1].rotation, f)};
 }
 
+Pose asKept(const Pose& pose) { return poseOf(unitsOf(pose)); }
+
 bool fitsRunFile(const RunRecording& r) {
     return r.frames.size() <= kMaxFrames && r.steps.size() <= kMaxSteps && r.poses.size() <= kMaxPoses &&
            encodeRun(r).size() <= kMaxRunFileBytes;
@@ -318,6 +345,7 @@ std::string encodeRun(const RunRecording& r) {
     writeFrames(o, r.frames);
     writeSteps(o, r.steps);
     writePoses(o, r.poses);
+    o.raw(crc32(o.bytes));
     return o.bytes;
 }
 
@@ -338,8 +366,20 @@ std::optional<RunRecording> decodeRun(const std::string& bytes, std::string& why
                                               : "the recording's inputs do not add up (a damaged file)";
         return std::nullopt;
     }
+    const std::size_t summed = in.at;
+    const std::uint32_t sum = r.format == kUnsummedVersion ? 0 : in.raw<std::uint32_t>();
+    if (in.bad) {
+        why = "the recording stops short of its checksum (a truncated file)";
+        return std::nullopt;
+    }
     if (in.at != bytes.size()) {
-        why = fmt::format("{} bytes follow the end of the recording (a damaged file)", bytes.size() - in.at);
+        const std::size_t extra = bytes.size() - in.at;
+        why = fmt::format("{} {} the end of the recording (a damaged file)", extra,
+                          extra == 1 ? "byte follows" : "bytes follow");
+        return std::nullopt;
+    }
+    if (r.format != kUnsummedVersion && sum != crc32(std::string_view(bytes).substr(0, summed))) {
+        why = "the recording's checksum does not match its bytes (a damaged or edited file)";
         return std::nullopt;
     }
     return r;

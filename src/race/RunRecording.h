@@ -50,6 +50,10 @@ struct RunRecording {
     static constexpr float kPoseRate = 20.f;  // poses a second, from the start release
 
     std::uint64_t build = 0;
+    // The format of the file it was read from: 2 carries a checksum of its
+    // bytes, 1 (older files) none; 0 for one never read from a file.
+    // Written, a recording is always format 2.
+    std::uint16_t format = 0;
     std::int32_t level = 0;
     std::int32_t mode = 0;        // RaceMode
     std::int32_t bike = 0;        // garage index 0..4
@@ -62,12 +66,19 @@ struct RunRecording {
     std::vector<StepControls> steps;
     std::vector<Pose> poses;      // pose k at k / kPoseRate s after the release
 
+    bool readFromFile() const { return format != 0; }
+    bool checksummed() const { return format >= 2; }
     float finishTime() const { return claimed.times[0]; }
     bool finished() const { return claimed.times[0] > 0.f; }
     // Where the bike was `t` seconds after the release, between the two
     // poses either side; the last pose after the end, nullopt without any.
     std::optional<Pose> poseAt(float t) const;
 };
+
+// `pose` as the file keeps it (to the millimetre and 1/32767 of the
+// rotation's parts): a pose read back from a file is exactly asKept of the
+// pose written.
+Pose asKept(const Pose& pose);
 
 // The file's bytes; decoding checks every count and length and answers
 // nullopt with `why` (one line) for anything that is not such a file.

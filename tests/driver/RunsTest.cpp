@@ -159,6 +159,158 @@ TEST_F(RunsTest, AFileThatIsNoRecordingIsOneLineAndExitTwo) {
     EXPECT_EQ(verifyRunFile((dir / "missing").string(), out, err), 2);
 }
 
+// What `verify` prints and exits with for a file of `bytes`.
+struct Verdict {
+    int code;
+    std::string out, err;
+};
+
+class VerifyTest : public RunsTest {
+public:
+    Verdict verifyBytes(const std::string& bytes) {
+        const fs::path file = dir / "edited.dlrun";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        std::ostringstream out, err;
+        const int code = verifyRunFile(file.string(), out, err);
+        return {code, out.str(), err.str()};
+    }
+    RunRecording race() {
+        startRace(1, 2, true);
+        raceOn();
+        EXPECT_TRUE(archive->last);
+        return archive->last ? *archive->last : RunRecording{};
+    }
+};
+
+// The file's header: the first-race flag's byte and the start clock's first.
+constexpr std::size_t kFlagsAt = 6 + 2 + 8 + 3, kClockAt = kFlagsAt + 1 + 8;
+
+std::string flipped(std::string bytes, std::size_t at, int bit) {
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+    return bytes;
+}
+
+// The bytes of a recording as the format before the checksum wrote them.
+std::string olderFile(std::string bytes) {
+    bytes[6] = 1;
+    bytes.resize(bytes.size() - 4);
+    return bytes;
+}
+
+TEST_F(VerifyTest, AnyEditOfTheFileIsADamagedFileInOneLine) {
+    const std::string good = encodeRun(race());
+    const Verdict intact = verifyBytes(good);
+    EXPECT_EQ(intact.code, 0) << intact.out << intact.err;
+    EXPECT_NE(intact.out.find("checksum ok"), std::string::npos) << intact.out;
+    EXPECT_NE(intact.out.find("verified: the re-run drives all"), std::string::npos) << intact.out;
+
+    // A low bit of a pose's byte: the poses still add up, only the checksum tells.
+    const std::size_t poseByte = good.size() - 4 - 30;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"a bit of a ghost pose", flipped(good, poseByte, 1), "checksum does not match"},
+        {"the first-race flag", flipped(good, kFlagsAt, 0), "checksum does not match"},
+        {"the start clock", flipped(good, kClockAt, 3), "checksum does not match"},
+        {"a bit of the checksum", flipped(good, good.size() - 1, 6), "checksum does not match"},
+        {"the last byte cut off", good.substr(0, good.size() - 1), "stops short of its checksum (a truncated file)"},
+        {"cut in the poses", good.substr(0, good.size() - 40), "truncated"},
+        {"a byte after the end", good + '\0', "1 byte follows the end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Verdict v = verifyBytes(c.bytes);
+        EXPECT_EQ(v.code, 2);
+        EXPECT_EQ(std::count(v.err.begin(), v.err.end(), '\n'), 1) << v.err;
+        EXPECT_NE(v.err.find(c.says), std::string::npos) << v.err;
+    }
+}
+
+// Edits written back with a checksum of their own: the re-run shows where
+// the file stops being the race it claims.
+TEST_F(VerifyTest, AnEditedRaceIsCaughtAtTheFrameItLeavesItsRecording) {
+    const RunRecording run = race();
+    ASSERT_GT(run.poses.size(), 500u);
+    auto movedPose = [&](std::size_t k) {
+        RunRecording r = run;
+        r.poses[k].position.x += 0.002f;
+        return r;
+    };
+    RunRecording lastPoseGone = run;
+    lastPoseGone.poses.pop_back();
+    RunRecording onePoseMore = run;
+    onePoseMore.poses.push_back(run.poses.back());
+    RunRecording framesCut = run;
+    framesCut.frames.resize(run.frames.size() - 30);
+    struct Case {
+        const char* what;
+        RunRecording edited;
+        const char* says;
+    } cases[] = {
+        {"a ghost pose moved 2 mm", movedPose(100), "pose 101 (5.00 s after the release) is 0.002 m"},
+        {"the last pose dropped", lastPoseGone, "the recording has"},
+        {"a pose added", onePoseMore, "the re-run has taken"},
+        {"the last frames cut", framesCut, "the re-run has taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Verdict v = verifyBytes(encodeRun(c.edited));
+        EXPECT_EQ(v.code, 1) << v.out << v.err;
+        EXPECT_NE(v.out.find("NOT verified: the re-run leaves its recording at frame"), std::string::npos) << v.out;
+        EXPECT_NE(v.out.find(c.says), std::string::npos) << v.out;
+    }
+
+    // The frame named is the one whose end takes the pose: poses 5 s apart
+    // are 5 s of recorded frames apart.
+    const auto early = rerunChecked(movedPose(100)).departure, late = rerunChecked(movedPose(200)).departure;
+    ASSERT_TRUE(early && late);
+    double between = 0.0;
+    for (std::size_t i = early->frame; i < late->frame; ++i) between += run.frames[i];
+    EXPECT_NEAR(between, 5.0, 1.0 / 60.0);
+    EXPECT_FALSE(rerunChecked(run).departure);
+}
+
+TEST_F(VerifyTest, AnOlderFileWithoutAChecksumStillVerifies) {
+    const RunRecording run = race();
+    const Verdict older = verifyBytes(olderFile(encodeRun(run)));
+    EXPECT_EQ(older.code, 0) << older.out << older.err;
+    EXPECT_NE(older.out.find("no checksum (older file)"), std::string::npos) << older.out;
+    // Without the checksum a raw edit of a pose reads, and the poses catch it.
+    RunRecording moved = run;
+    moved.poses[300].position.y += 0.01f;
+    const Verdict edited = verifyBytes(olderFile(encodeRun(moved)));
+    EXPECT_EQ(edited.code, 1) << edited.out << edited.err;
+    EXPECT_NE(edited.out.find("pose 301"), std::string::npos) << edited.out;
+}
+
+// Resets asked for within a frame (the key) and between frames (the
+// button) are made at the start of the next step, in the race and in its
+// re-run alike: a race with both verifies, pose for pose.
+TEST_F(RunsTest, ARaceWithResetsReRunsPoseForPose) {
+    startRace(1, 2, false);
+    ok({{"cmd", "key"}, {"key", "UpArrow"}});
+    ok({{"cmd", "advance"}, {"seconds", 8.0}});
+    ok({{"cmd", "key"}, {"key", "r"}});
+    ok({{"cmd", "step"}});
+    ok({{"cmd", "key"}, {"key", "r"}, {"down", false}});
+    ok({{"cmd", "advance"}, {"seconds", 3.0}});
+    ok({{"cmd", "call"}, {"path", "MobileControls"}, {"method", "ResetVehicle"}});
+    ok({{"cmd", "advance"}, {"seconds", 3.0}});
+    ok({{"cmd", "call"}, {"path", "Pause"}, {"method", "MenuBtn"}});  // left by the pause menu's button
+    ok({{"cmd", "step"}});
+    ASSERT_TRUE(archive->last);
+    const RunRecording run = *archive->last;
+    int resets = 0;
+    for (const StepControls& s : run.steps) resets += s.resets;
+    EXPECT_EQ(resets, 2);
+    const ReRun again = rerunChecked(run);
+    EXPECT_FALSE(again.departure) << again.departure->frame << ": " << again.departure->what;
+    EXPECT_EQ(again.result, run.claimed);
+    EXPECT_EQ(verify(run), 0);
+}
+
 TEST_F(RunsTest, AReplayComesToTheRecordedResultAtEverySpeedWithPausesOnTheWay) {
     startRace(3, 4, true);
     raceOn();

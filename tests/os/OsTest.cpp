@@ -1,5 +1,5 @@
-// The operating system's own calls: the lock file one process holds at a
-// time, and worker processes whose output the parent gathers.
+// The operating system's own calls: the lock file and the folder lock one
+// process holds at a time, and worker processes whose output the parent gathers.
 
 #include <cerrno>
 #include <filesystem>
@@ -43,6 +43,43 @@ TEST(Os, ALockFileIsHeldByOneOpenerAtATime) {
     EXPECT_EQ(nowhere.error, ENOENT);
     EXPECT_EQ(nowhere.handle, -1);
     EXPECT_FALSE(os::errorText(nowhere.error).empty());
+}
+
+// The folder's lock is the folder's own: deleting the lock file in it, as
+// frees a lock file's lock for the next opener, leaves it held.
+TEST(Os, AFoldersLockOutlivesItsLockFile) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "instance.lock";
+    const os::LockAttempt folder = os::lockFolder(dir.path());
+    ASSERT_EQ(folder.state, os::LockState::Held);
+    const os::LockAttempt fileLock = os::lockFile(file);
+    ASSERT_EQ(fileLock.state, os::LockState::Held);
+    std::filesystem::remove(file);
+
+    const os::LockAttempt newFile = os::lockFile(file);  // a new file at the path: its lock is free
+    EXPECT_EQ(newFile.state, os::LockState::Held);
+    os::closeHandle(newFile.handle);
+    const os::LockAttempt second = os::lockFolder(dir.path());
+    EXPECT_EQ(second.state, os::LockState::HeldElsewhere);
+    EXPECT_EQ(second.handle, -1);
+
+    os::closeHandle(fileLock.handle);
+    os::closeHandle(folder.handle);  // closing releases it
+    const os::LockAttempt third = os::lockFolder(dir.path());
+    EXPECT_EQ(third.state, os::LockState::Held);
+    os::closeHandle(third.handle);
+
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        int error;
+    } cases[] = {{"a missing folder", dir.path() / "missing", ENOENT}, {"a file", file, ENOTDIR}};
+    for (const Case& c : cases) {
+        const os::LockAttempt none = os::lockFolder(c.path);
+        EXPECT_EQ(none.state, os::LockState::CannotOpen) << c.what;
+        EXPECT_EQ(none.error, c.error) << c.what;
+        EXPECT_EQ(none.handle, -1) << c.what;
+    }
 }
 
 TEST(Os, WorkersOutputIsGatheredWhicheverFinishesFirst) {

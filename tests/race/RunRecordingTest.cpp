@@ -117,6 +117,52 @@ TEST(RunRecording, BytesThatAreNoRecordingAreRefusedWithAReason) {
     }
 }
 
+// The checksum at the end: no single flipped bit anywhere in a file reads
+// as a recording, and a file of the format before it (no checksum) reads
+// back as the same race.
+TEST(RunRecording, EveryFlippedBitIsRefusedAndOlderFilesStillRead) {
+    const std::string good = encodeRun(sample());
+    std::string why;
+    const auto back = decodeRun(good, why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(back->format, 2);
+    EXPECT_TRUE(back->checksummed());
+    EXPECT_TRUE(back->readFromFile());
+    EXPECT_FALSE(sample().readFromFile());
+
+    std::size_t refused = 0;
+    for (std::size_t at = 0; at < good.size(); ++at)
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string bytes = good;
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+            std::string whyNot;
+            if (!decodeRun(bytes, whyNot)) ++refused;
+            else ADD_FAILURE() << "byte " << at << " bit " << bit << " read as a recording";
+        }
+    EXPECT_EQ(refused, good.size() * 8);
+
+    std::string older = good;  // format 1: the same bytes without the last four
+    older[6] = 1;
+    older.resize(older.size() - 4);
+    const auto old = decodeRun(older, why);
+    ASSERT_TRUE(old) << why;
+    EXPECT_EQ(old->format, 1);
+    EXPECT_FALSE(old->checksummed());
+    EXPECT_EQ(std::tie(old->frames, old->steps, old->claimed), std::tie(back->frames, back->steps, back->claimed));
+    ASSERT_EQ(old->poses.size(), back->poses.size());
+    for (std::size_t k = 0; k < old->poses.size(); ++k) {
+        EXPECT_EQ(old->poses[k].position, back->poses[k].position) << k;
+        EXPECT_EQ(old->poses[k].rotation, back->poses[k].rotation) << k;
+    }
+    // Written back, an older file gains the checksum.
+    const auto rewritten = decodeRun(encodeRun(*old), why);
+    ASSERT_TRUE(rewritten) << why;
+    EXPECT_TRUE(rewritten->checksummed());
+    // Cut short, an older file is short of its counts, not of a checksum.
+    EXPECT_FALSE(decodeRun(older.substr(0, older.size() - 2), why));
+    EXPECT_NE(why.find("stops short of its own counts"), std::string::npos) << why;
+}
+
 TEST(RunRecording, AFileIsWrittenWholeOrNotAtAll) {
     const auto dir = std::filesystem::temp_directory_path() / ("dustline-runfile-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

@@ -138,6 +138,25 @@ TEST(TwoGames, TheSecondIsRefusedInOneLineAndTheFirstPlaysOn) {
     EXPECT_EQ(PreferenceStore::open(dir.path())->getInt("coins"), 150);
 }
 
+// The lock file deleted under a running game: the folder's own lock still
+// refuses a second game, so the first's saves are the only ones made.
+TEST(TwoGames, DeletingTheLockFileLetsNoSecondGameIn) {
+    TempDir dir;
+    Game first({"drive", "--data-dir", dir.path().string()});
+    ASSERT_EQ(json::parse(first.ask(setCoins(100)))["ok"], true);
+    ASSERT_TRUE(fs::remove(dir.path() / "instance.lock"));
+
+    Game second({"drive", "--data-dir", dir.path().string()});
+    std::string out, err;
+    EXPECT_EQ(second.finish(&out, &err), 2);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_THAT(err, HasSubstr("another copy of the game is using the data folder"));
+
+    EXPECT_EQ(json::parse(first.ask(setCoins(150)))["ok"], true);
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(PreferenceStore::open(dir.path())->getInt("coins"), 150);
+}
+
 TEST(TwoGames, AFolderIsFreeOnceItsGameIsKilled) {
     TempDir dir;
     {

@@ -42,10 +42,12 @@ std::filesystem::path homeDir() {
 
 std::string errorText(int error) { return std::strerror(error); }
 
-LockAttempt lockFile(const std::filesystem::path& file) {
+namespace {
+
+// Locks the open `fd` without waiting; `fd` is closed unless it is held, or
+// held elsewhere and `keepRefused`.
+LockAttempt lockOpen(int fd, bool keepRefused) {
     LockAttempt a;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         a.error = errno;
         return a;
@@ -59,13 +61,26 @@ LockAttempt lockFile(const std::filesystem::path& file) {
         a.handle = fd;
     } else if (errno == EWOULDBLOCK) {
         a.state = LockState::HeldElsewhere;
-        a.handle = fd;
+        if (keepRefused) a.handle = fd;
+        else ::close(fd);
     } else {
         a.state = LockState::CannotLock;
         a.error = errno;
         ::close(fd);
     }
     return a;
+}
+
+}  // namespace
+
+LockAttempt lockFile(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    return lockOpen(fd, true);
+}
+
+LockAttempt lockFolder(const std::filesystem::path& dir) {
+    return lockOpen(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), false);
 }
 
 std::string readStart(Handle handle, std::size_t max) {

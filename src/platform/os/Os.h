@@ -77,6 +77,11 @@ struct LockAttempt {
 // Opens (creating it) and locks `file` without waiting. Another user's lock
 // file, which can only be opened to read, locks as well.
 LockAttempt lockFile(const std::filesystem::path& file);
+// Opens and locks the folder `dir` itself without waiting (HeldElsewhere
+// comes back with nothing open). Unlike a lock file's, this lock cannot be
+// deleted from under its holder while the data it guards stays: removing
+// the folder takes the data with it.
+LockAttempt lockFolder(const std::filesystem::path& dir);
 // Up to `max` bytes from the start of an open file.
 std::string readStart(Handle handle, std::size_t max);
 // Makes `text` the whole contents of an open file.

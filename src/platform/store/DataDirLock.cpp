@@ -1,5 +1,7 @@
 #include "platform/store/DataDirLock.h"
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -30,11 +32,28 @@ fs::path keyFor(const fs::path& dataDir) {
 }
 
 // The holder writes its process id into the file, so a refusal can name it.
-std::string holderOf(os::Handle file) {
-    std::string text = os::readStart(file, 31);
+constexpr std::size_t kHolderBytes = 31;
+
+std::string holderIn(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
     return fmt::format(" (process {})", text);
+}
+
+std::string holderOf(os::Handle file) { return holderIn(os::readStart(file, kHolderBytes)); }
+
+// Read at the file's path, which may be gone (when the folder's lock refused):
+// nothing is made or locked.
+std::string holderAt(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(kHolderBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return holderIn(std::move(text));
+}
+
+std::string inUseBy(const std::string& holder, const fs::path& dataDir) {
+    return fmt::format("another copy of the game{} is using the data folder {}", holder, dataDir);
 }
 
 void recordHolder(os::Handle file) {
@@ -53,24 +72,34 @@ std::shared_ptr<DataDirLock> DataDirLock::acquire(const fs::path& dataDir, std::
         if (auto shared = held()[key].lock()) return shared;
 
         const fs::path file = dataDir / kFileName;
-        const os::LockAttempt taken = os::lockFile(file);
-        if (taken.state == os::LockState::CannotOpen) {
-            why = fmt::format("cannot make the lock file {} ({})", file, os::errorText(taken.error));
+        // The folder first: its lock holds even when the lock file has been
+        // deleted under a running game. A folder that cannot be opened or
+        // locked (a file system without such locks) leaves the file's lock.
+        const os::LockAttempt folder = os::lockFolder(dataDir);
+        if (folder.state == os::LockState::HeldElsewhere) {
+            if (inUse) *inUse = true;
+            why = inUseBy(holderAt(file), dataDir);
             return nullptr;
         }
-        if (taken.state == os::LockState::CannotLock) {
-            why = fmt::format("cannot lock {} ({})", file, os::errorText(taken.error));
+        const os::Handle folderFd = folder.handle;
+        const os::LockAttempt taken = os::lockFile(file);
+        if (taken.state == os::LockState::CannotOpen || taken.state == os::LockState::CannotLock) {
+            why = taken.state == os::LockState::CannotOpen
+                      ? fmt::format("cannot make the lock file {} ({})", file, os::errorText(taken.error))
+                      : fmt::format("cannot lock {} ({})", file, os::errorText(taken.error));
+            os::closeHandle(folderFd);
             return nullptr;
         }
         const os::Handle fd = taken.handle;
-        if (taken.state == os::LockState::HeldElsewhere) {
+        if (taken.state == os::LockState::HeldElsewhere) {  // an older build, which locks the file alone
             if (inUse) *inUse = true;
-            why = fmt::format("another copy of the game{} is using the data folder {}", holderOf(fd), dataDir);
+            why = inUseBy(holderOf(fd), dataDir);
             os::closeHandle(fd);
+            os::closeHandle(folderFd);
             return nullptr;
         }
         recordHolder(fd);
-        std::shared_ptr<DataDirLock> lock(new DataDirLock(key, fd));
+        std::shared_ptr<DataDirLock> lock(new DataDirLock(key, folderFd, fd));
         held()[key] = lock;
         return lock;
     } catch (...) {  // out of memory
@@ -83,7 +112,8 @@ DataDirLock::~DataDirLock() {
     std::lock_guard guard(g_mutex);
     auto it = held().find(key_);
     if (it != held().end() && it->second.expired()) held().erase(it);
-    os::closeHandle(fd_);  // closing the only handle releases the lock
+    os::closeHandle(fd_);  // closing the only handles releases the locks
+    os::closeHandle(folderFd_);
 }
 
 }  // namespace dl

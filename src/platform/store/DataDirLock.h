@@ -1,7 +1,9 @@
 #pragma once
-// One game per data folder. The lock is the system's lock on `instance.lock`
-// in the folder (os::lockFile), held as long as anyone in this process holds the handle; the
-// kernel drops it when the process ends, however it ends. Within one process
+// One game per data folder. The lock is the system's lock on the folder
+// itself (os::lockFolder), which deleting a file in it cannot undo, and on
+// `instance.lock` in it (os::lockFile), the one older builds take; both are
+// held as long as anyone in this process holds the handle, and the kernel
+// drops them when the process ends, however it ends. Within one process
 // every caller for the same folder shares the one lock, so a tool and its
 // game, or a test's stores opened one after another, never refuse each other.
 
@@ -27,8 +29,10 @@ public:
     static constexpr const char* kFileName = "instance.lock";
 
 private:
-    DataDirLock(std::filesystem::path key, int fd) : key_(std::move(key)), fd_(fd) {}
+    DataDirLock(std::filesystem::path key, int folderFd, int fd)
+        : key_(std::move(key)), folderFd_(folderFd), fd_(fd) {}
     std::filesystem::path key_;
+    int folderFd_;  // -1 where the folder cannot be locked: the file's lock alone
     int fd_;
 };
 
