@@ -14,22 +14,26 @@ const Vec4 kTail = own(0.95f, 0.08f, 0.05f);
 const Vec4 kPlate = own(0.92f, 0.92f, 0.88f);
 
 // A six-sided solid from its corners: bottom four then top four, each
-// (-x,-z), (+x,-z), (+x,+z), (-x,+z). Faces turn outwards whatever the order.
+// (-x,-z), (+x,-z), (+x,+z), (-x,+z). Each face's corners go in the order
+// that turns it outwards on a plain box; a wedge's drops and insets bend
+// the faces, and can make the solid a little concave, but never turn a face
+// inside out, so that order holds for them too. A face they bend out of its
+// plane is two triangles, each lit by its own normal, so the whole stays a
+// closed solid facing out (and its back faces can go undrawn).
 void hull(ShapeMesh& m, const std::array<Vec3, 8>& p, Vec4 c) {
-    Vec3 mid{0.f};
-    for (const Vec3& v : p) mid += v * 0.125f;
-    auto face = [&](int a, int b, int cc, int d) {
-        const Vec3 n = glm::cross(p[b] - p[a], p[cc] - p[a]);
-        const Vec3 centre = (p[a] + p[b] + p[cc] + p[d]) * 0.25f;
-        if (glm::dot(n, centre - mid) >= 0.f) m.quad(p[a], p[b], p[cc], p[d], c);
-        else m.quad(p[d], p[cc], p[b], p[a], c);
-    };
-    face(0, 1, 2, 3);
-    face(4, 5, 6, 7);
-    face(0, 1, 5, 4);
-    face(1, 2, 6, 5);
-    face(2, 3, 7, 6);
-    face(3, 0, 4, 7);
+    constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {4, 5, 1, 0}, {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}};
+    constexpr float kFlat = 0.9999f;  // cosine between the halves' normals of a face drawn as one quad
+    for (const auto& f : kFaces) {
+        const Vec3 a = p[f[0]], b = p[f[1]], cc = p[f[2]], d = p[f[3]];
+        const Vec3 n1 = glm::cross(b - a, cc - a), n2 = glm::cross(cc - a, d - a);
+        const float lengths = glm::length(n1) * glm::length(n2);
+        if (lengths <= 0.f || glm::dot(n1, n2) >= kFlat * lengths) {
+            m.quad(a, b, cc, d, c);
+            continue;
+        }
+        m.triangle(a, b, cc, c, {0, 0}, {1, 0}, {1, 1});
+        m.triangle(a, cc, d, c, {0, 0}, {1, 1}, {0, 1});
+    }
 }
 
 // A box whose top is lowered at the front and back and drawn in from the

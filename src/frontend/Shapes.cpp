@@ -34,13 +34,26 @@ void ShapeMesh::box(Vec3 c, Vec3 s, Vec4 color) {
     quad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), color);  // left
 }
 
+void ShapeMesh::triangle(Vec3 a, Vec3 b, Vec3 c, Vec4 color, Vec2 uvA, Vec2 uvB, Vec2 uvC) {
+    const auto base = static_cast<std::uint32_t>(positions.size());
+    const Vec3 n = faceNormal(a, b, c);
+    positions.insert(positions.end(), {a, b, c});
+    normals.insert(normals.end(), {n, n, n});
+    uvs.insert(uvs.end(), {uvA, uvB, uvC});
+    colors.insert(colors.end(), {color, color, color});
+    indices.insert(indices.end(), {base, base + 1, base + 2});
+}
+
 void ShapeMesh::cylinder(Vec3 c, Vec3 axis, float r, float len, int sides, Vec4 side, Vec4 cap) {
     const Vec3 a = glm::normalize(axis);
     const Vec3 u = std::abs(a.y) > 0.9f ? kRight : kUp;
     const Vec3 v = glm::cross(a, u);
     const Vec3 h = a * (len * 0.5f);
+    // The last side ends where the first begins, exactly, and each cap
+    // winds towards its own end: the cylinder is a closed solid, whose back
+    // faces the renderer may skip.
     auto rim = [&](int i) {
-        const float t = kTau * static_cast<float>(i) / static_cast<float>(sides);
+        const float t = kTau * static_cast<float>(i % sides) / static_cast<float>(sides);
         return u * std::cos(t) * r + v * std::sin(t) * r;
     };
     for (int i = 0; i < sides; ++i) {
@@ -57,7 +70,8 @@ void ShapeMesh::cylinder(Vec3 c, Vec3 axis, float r, float len, int sides, Vec4 
             normals.insert(normals.end(), {n, n, n});
             uvs.insert(uvs.end(), {{0.5f, 0.5f}, uv0, uv1});
             colors.insert(colors.end(), {cap, cap, cap});
-            indices.insert(indices.end(), {base, base + 1, base + 2});
+            if (end > 0.f) indices.insert(indices.end(), {base, base + 1, base + 2});
+            else indices.insert(indices.end(), {base, base + 2, base + 1});
         }
     }
 }

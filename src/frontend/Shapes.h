@@ -19,6 +19,8 @@ struct ShapeMesh {
     bool worldUv = false;  // texture by world position (hills, trees)
 
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, Vec2 uvA = {0, 0}, Vec2 uvC = {1, 1});
+    // A triangle lit by its own face's normal.
+    void triangle(Vec3 a, Vec3 b, Vec3 c, Vec4 color, Vec2 uvA, Vec2 uvB, Vec2 uvC);
     void box(Vec3 centre, Vec3 size, Vec4 color);
     // A cylinder along the x axis (tyres) or the z axis (coins), with `sides` sides.
     void cylinder(Vec3 centre, Vec3 axis, float radius, float length, int sides, Vec4 side, Vec4 cap);

@@ -60,6 +60,20 @@ TEST(ClosedMeshTest, OnlyOutwardFacingSolidsCountAsClosed) {
              return m;
          }, false},
         {"no triangles", [] { return ShapeMesh{}; }, false},
+        // Solids made of cylinders and bent boxes: their caps, seams and
+        // folded faces must close up too, or they are drawn twice over.
+        {"a cylinder along z", [] {
+             ShapeMesh m;
+             m.cylinder({0, 1, 0}, {0, 0, 1}, 0.5f, 2.f, 10, tinted(), tinted());
+             return m;
+         }, true},
+        {"the wheel", [] { return namedShape("wheel"); }, true},
+        {"the coin", [] { return namedShape("coin"); }, true},
+        {"the first bike", [] { return namedShape("quad_bike_1"); }, true},
+        {"the second bike", [] { return namedShape("quad_bike_2"); }, true},
+        {"the third bike", [] { return namedShape("quad_bike_3"); }, true},
+        {"the fourth bike", [] { return namedShape("quad_bike_4"); }, true},
+        {"the fifth bike", [] { return namedShape("quad_bike_5"); }, true},
     };
     for (const Case& c : cases) EXPECT_EQ(enclosesSolid(c.make()), c.closed) << c.name;
 }
