@@ -111,7 +111,7 @@ MeshCache::~MeshCache() { drop(GlDrop::Delete); }
 
 std::size_t MeshCache::drop(GlDrop how) {
     const std::size_t n = named_.size() + scene_.size() + (skids_.vao ? 1 : 0);
-    for (auto& [name, g] : named_) g.release(how);
+    for (auto& [name, g] : named_) g.gpu.release(how);
     for (auto& [p, h] : scene_) h.gpu.release(how);
     skids_.release(how);
     named_.clear();
@@ -122,12 +122,13 @@ std::size_t MeshCache::drop(GlDrop how) {
 
 const GpuMesh& MeshCache::named(const std::string& name) {
     auto it = named_.find(name);
-    if (it != named_.end()) return it->second;
-    GpuMesh g;
-    const ShapeMesh shape = namedShape(name);
-    g.upload(shape);
-    g.closed = enclosesSolid(shape);
-    return named_.emplace(name, g).first->second;
+    if (it != named_.end()) return it->second.gpu;
+    Named& n = named_[name];
+    n.shape = namedShape(name);
+    n.gpu.upload(n.shape);
+    n.gpu.closed = enclosesSolid(n.shape);
+    n.gpu.shape = &n.shape;
+    return n.gpu;
 }
 
 const GpuMesh& MeshCache::of(const MeshPtr& mesh) {
@@ -135,9 +136,10 @@ const GpuMesh& MeshCache::of(const MeshPtr& mesh) {
     if (!h.mesh || h.version != mesh->version || !h.gpu.vao) {
         h.mesh = mesh;
         h.version = mesh->version;
-        const ShapeMesh shape = fromMesh(*mesh);
-        h.gpu.upload(shape);
-        h.gpu.closed = enclosesSolid(shape);
+        h.shape = fromMesh(*mesh);
+        h.gpu.upload(h.shape);
+        h.gpu.closed = enclosesSolid(h.shape);
+        h.gpu.shape = &h.shape;
     }
     h.lastUsed = frame_;
     return h.gpu;

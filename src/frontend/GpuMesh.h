@@ -25,6 +25,9 @@ struct GpuMesh {
     // (worked out for the named shapes and the scenes' meshes).
     bool closed = false;
     Vec3 lo{0.f}, hi{0.f};  // the box around its vertices, for culling and sorting
+    // The vertices it was made from, where its cache keeps them (for
+    // gathering small meshes into one draw).
+    const ShapeMesh* shape = nullptr;
     void upload(const ShapeMesh& m);
     void release(GlDrop how = GlDrop::Delete);
     void draw() const;
@@ -52,9 +55,14 @@ private:
         MeshPtr mesh;  // kept so the pointer stays unique while cached
         std::uint64_t version = 0;
         std::uint64_t lastUsed = 0;
+        ShapeMesh shape;
         GpuMesh gpu;
     };
-    std::unordered_map<std::string, GpuMesh> named_;
+    struct Named {
+        ShapeMesh shape;
+        GpuMesh gpu;
+    };
+    std::unordered_map<std::string, Named> named_;
     std::unordered_map<const Mesh*, Held> scene_;
     GpuMesh skids_;
     std::size_t skidCorners_ = 0;

@@ -77,6 +77,7 @@ void WorldRenderer::collectBikes(const Scene& scene) {
 // behind them, and those of a bike in the way see-through like its body.
 void WorldRenderer::drawWheels(bool blended) {
     const GpuMesh& tyre = meshes_.named("wheel");
+    wheelBatch_.clear();
     for (const DrawnBike& b : bikes_) {
         const Material* paint = b.seeThrough;
         if ((paint != nullptr || b.fade < 1.f) != blended) continue;
@@ -95,10 +96,11 @@ void WorldRenderer::drawWheels(bool blended) {
             m = glm::scale(m, Vec3{drawn * look.tyreWidth, drawn, drawn});
             if (paint) drawMesh(tyre, m, paint, WorldShader::kPlain | WorldShader::kUnlit);
             else if (b.fade < 1.f) drawSeeThrough(tyre, m, nullptr, WorldShader::kNightLights, b.fade);
-            else drawMesh(tyre, m, nullptr);
+            else if (tyre.shape) wheelBatch_.add(*tyre.shape, m);
         }
         if (paint) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
+    if (!wheelBatch_.empty()) drawMesh(wheelBatch_.upload(tyre.closed, tyre.worldUv), glm::mat4(1.f), nullptr);
 }
 
 void WorldRenderer::drawVehicleEffects(bool shadows, const Camera& cam) {

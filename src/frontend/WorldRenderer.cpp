@@ -39,6 +39,7 @@ void WorldRenderer::dropGl(GlDrop how) {
     world_.drop(how);
     sky_.drop(how);
     meshes_.drop(how);
+    wheelBatch_.release(how);
     textures_.drop(how);
     target_.drop(how);
     boundTexture_ = 0;

@@ -18,6 +18,7 @@
 #include "frontend/Sky.h"
 #include "frontend/Textures.h"
 #include "frontend/Window.h"
+#include "frontend/WorldBatch.h"
 #include "frontend/WorldShader.h"
 
 namespace dl {
@@ -111,6 +112,7 @@ private:
     WorldShader world_;
     SkyShader sky_;
     MeshCache meshes_;
+    WorldBatch wheelBatch_;  // the solid bikes' wheels, one draw
     TextureCache textures_;
     RenderTarget target_;
     std::vector<Visible> visible_;
