@@ -37,13 +37,15 @@ TEST_F(SaveWarningOnScreen, ShowsTheProblemWhileThereIsOneAndOnlyThen) {
     EXPECT_FALSE(panel()->activeSelf());
 
     folder.inject(VfsFault::DiskFull);
-    EXPECT_FALSE(bench.prefs().setInt("coins", 5));
+    bench.prefs().setInt("coins", 5);
+    EXPECT_FALSE(bench.prefs().flush());
     bench.seconds(1.0);
     EXPECT_TRUE(panel()->activeInHierarchy());
     EXPECT_EQ(text(), "Progress cannot be saved: the disk is full");
 
     folder.clear();
-    EXPECT_TRUE(bench.prefs().setInt("coins", 6));
+    bench.prefs().setInt("coins", 6);
+    EXPECT_TRUE(bench.prefs().flush());
     bench.seconds(1.0);
     EXPECT_FALSE(panel()->activeSelf());
 }
