@@ -417,6 +417,7 @@ private:
         db_ = std::move(a.db);
         upsert_ = std::move(a.upsert);
         connected_.store(true, std::memory_order_release);
+        if (ownThreads_) sqlite3_busy_timeout(db_.get(), kWriterThreadBusyMs);
         if (!a.wal) return;
         if (ownThreads_) checkpointer_ = WalCheckpointer::start(file_);
         if (checkpointer_) {
@@ -436,7 +437,7 @@ private:
         constexpr int kEmptyingMaxMs = 5000;
         const auto* me = static_cast<const Store*>(self);
         const bool emptying = me->checkpointer_ && me->checkpointer_->truncating();
-        if (tries >= (emptying ? kEmptyingMaxMs : kWriteBusyMs)) return 0;
+        if (tries >= (emptying ? kEmptyingMaxMs : kWriterThreadBusyMs)) return 0;
         sqlite3_sleep(1);
         return 1;
     }
