@@ -105,6 +105,7 @@ struct OpenCase {
     VfsFault fault;
     bool loaded;
     const char* playerSees;
+    const char* remedy;  // what the report tells the player to do, if anything
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
@@ -122,6 +123,7 @@ TEST_P(FaultAtOpen, LeavesTheFileAndLoadsWhatCanBeRead) {
     auto store = PreferenceStore::open(dir.path(), reports.sink());
     ASSERT_EQ(reports.lines.size(), 1u);
     EXPECT_THAT(reports.lines[0], HasSubstr(dir.file().string()));
+    EXPECT_THAT(reports.lines[0], HasSubstr(GetParam().remedy));
     EXPECT_THAT(asideFiles(dir.path()), IsEmpty());
     EXPECT_EQ(store->getInt("coins"), GetParam().loaded ? 5000 : 0);
     EXPECT_THAT(store->saveProblem(), Optional(cannotSave(GetParam().playerSees)));
@@ -146,9 +148,10 @@ TEST_P(FaultAtOpen, LeavesTheFileAndLoadsWhatCanBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vfs, FaultAtOpen,
-    ::testing::Values(OpenCase{"ReadOnly", VfsFault::ReadOnly, true, "the save folder is read-only"},
-                      OpenCase{"OpenError", VfsFault::OpenError, false, "the save file cannot be opened"},
-                      OpenCase{"ReadError", VfsFault::ReadError, false, "the disk reports an error"}),
+    ::testing::Values(OpenCase{"ReadOnly", VfsFault::ReadOnly, true, "the save folder is read-only",
+                               "Make the folder writable."},
+                      OpenCase{"OpenError", VfsFault::OpenError, false, "the save file cannot be opened", ""},
+                      OpenCase{"ReadError", VfsFault::ReadError, false, "the disk reports an error", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

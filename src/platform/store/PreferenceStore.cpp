@@ -502,8 +502,8 @@ Start unavailable(const fs::path& file, Attempt a, std::shared_ptr<DataDirLock> 
     s.loaded = a.loaded;
     if (s.loaded) {
         send(report, fmt::format("Cannot save preferences to {} ({}); its values are loaded, and "
-                                 "changes are saved once this is mended.",
-                                 file, s.why));
+                                 "changes are saved once this is mended.{}",
+                                 file, s.why, remedy(s.cause)));
     } else {
         send(report, fmt::format("Cannot read preferences file {} ({}); it is left as it is, and "
                                  "this session's changes are kept in memory only.",
