@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "../Fixture.h"
 #include "FaultyVfs.h"
 #include "StoreTestKit.h"
+#include "platform/store/StoreFile.h"
 
 namespace dl::test {
 namespace {
@@ -32,6 +35,44 @@ std::uintmax_t logBytes(const fs::path& file) {
     std::error_code ec;
     const auto size = fs::file_size(fs::path(file) += "-wal", ec);
     return ec ? 0 : size;
+}
+
+// The value of `key` in the database file alone, without its log: what a
+// checkpoint has copied there.
+std::optional<std::string> inDatabaseFile(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> out;
+    const std::string uri = store::asItStandsUri(file);
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix") == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                out = text ? text : "";
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// From the log's shared index (SQLite's documented WAL-index layout): the
+// frames in the log, and how many of them a checkpoint has finished copying.
+struct LogIndex {
+    std::uint32_t frames = 0;
+    std::uint32_t copied = 0;
+};
+LogIndex logIndex(const fs::path& file) {
+    const std::string bytes = readBytes(fs::path(file) += "-shm");
+    constexpr std::size_t kMaxFrame = 16;   // in the first copy of the header
+    constexpr std::size_t kBackfill = 96;   // after both copies of the header
+    LogIndex out;
+    if (bytes.size() < kBackfill + 4) return out;
+    std::memcpy(&out.frames, bytes.data() + kMaxFrame, 4);
+    std::memcpy(&out.copied, bytes.data() + kBackfill, 4);
+    return out;
 }
 
 const char* writerName(StoreWriter w) { return w == StoreWriter::Thread ? "Thread" : "BetweenFrames"; }
@@ -198,6 +239,34 @@ TEST(WriterThread, TheGameNeverWaitsForADiskThatHangs) {
     EXPECT_TRUE(store->flush());
     EXPECT_THAT(onDisk(dir.file(), "coins"), Optional(std::string("50")));
     EXPECT_THAT(onDisk(dir.file(), "driver"), Optional(std::string("Rook 50")));
+}
+
+// A few commits, far below the log's threshold, then a pause: the thread
+// copies them into the database, and the next commits start the log over
+// instead of growing it (on a small disk the threshold is never reached).
+TEST(WriterThread, APauseCopiesTheLogSoItStartsOver) {
+    TempDir dir;
+    auto store = PreferenceStore::open(dir.path(), {}, StoreWriter::Thread);
+    const auto commits = [&](int from) {
+        for (int i = from; i < from + 50; ++i) {
+            store->setInt("coins", i);
+            ASSERT_TRUE(store->flush());  // one commit each
+        }
+    };
+    commits(0);
+    const std::uintmax_t grown = logBytes(dir.file());
+    ASSERT_GE(grown, 40 * kFrameBytes);
+    // Waits for the thread; the deadline only ends a test that would hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (logIndex(dir.file()).copied < 50 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(logIndex(dir.file()).frames, 50u);
+    ASSERT_EQ(logIndex(dir.file()).copied, 50u);
+    EXPECT_EQ(inDatabaseFile(dir.file(), "coins"), "49");
+    commits(50);
+    EXPECT_LE(logBytes(dir.file()), grown);
+    EXPECT_THAT(onDisk(dir.file(), "coins"), Optional(std::string("99")));
 }
 
 // The writer finds the failure; the report reaches the sink on the thread

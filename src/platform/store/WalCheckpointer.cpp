@@ -93,7 +93,9 @@ void WalCheckpointer::run() {
     std::unique_lock lock(mutex_);
     const auto idle = std::chrono::milliseconds(kIdleMs);
     const auto asked = [&] { return stopping_ || requested_.load(std::memory_order_acquire); };
-    std::uint64_t copied = commits_.load(std::memory_order_relaxed);  // commits up to the last checkpoint
+    // Commits up to the last checkpoint. Not the count as the thread starts:
+    // commits made before it first runs must be copied too.
+    std::uint64_t copied = 0;
     for (;;) {
         // Commits since the last checkpoint: one more once they pause, so the
         // next commit starts the log over however few frames it holds (a
