@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -54,15 +53,11 @@ struct Start {
     std::string why;
 };
 
-// A write moves to the writer as the key's name; the writer reads the
-// value when it commits, so a key written many times is saved once, with
-// its last value.
-using KeySet = std::set<std::string, std::less<>>;
-
-// What one drain commits: every key waiting, with its value then.
+// What one drain commits: every key waiting, with its last value. The game's
+// writes fill one map, which the writer takes whole in one swap, so the game
+// never waits on the writer for longer than that.
 struct Batch {
-    std::vector<std::pair<std::string, Value>> rows;
-    KeySet keys;
+    ValueMap rows;
     unsigned writes = 0;     // the set() calls behind it, for the failure count
     Cause cause = Cause::None;  // how saving stood when the batch was taken
     std::string why;
@@ -121,9 +116,9 @@ public:
                 {
                     std::lock_guard lock(mutex_);
                     lines.swap(reports_);
-                    if (!dirty_.empty()) {
+                    if (!pending_.empty()) {
                         lines.assign(1, fmt::format("{} change{} to the preferences could not be saved to {} ({}).",
-                                                    dirty_.size(), dirty_.size() == 1 ? "" : "s", file_, why_));
+                                                    pending_.size(), pending_.size() == 1 ? "" : "s", file_, why_));
                     }
                 }
                 for (const auto& line : lines) send(report_, line);
@@ -148,7 +143,7 @@ public:
             loop_->waitFor(loop_->request());
             deliver();
             std::lock_guard lock(mutex_);
-            return dirty_.empty();
+            return pending_.empty();
         } catch (...) {
             return false;
         }
@@ -213,9 +208,13 @@ private:
         bool saving = true;
         try {
             std::lock_guard lock(mutex_);
-            remember(key, value);
+            const Value& stored = remember(key, value);
             if (!persistent_) return true;
-            if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+            if (auto it = pending_.find(key); it != pending_.end()) {
+                it->second = stored;
+            } else {
+                pending_.emplace(std::string(key), stored);
+            }
             ++queuedWrites_;
             saving = cause_ == Cause::None;
         } catch (...) {
@@ -275,12 +274,8 @@ private:
         Batch batch;
         {
             std::lock_guard lock(mutex_);
-            if (dirty_.empty()) return;
-            batch.rows.reserve(dirty_.size());
-            for (const auto& key : dirty_) {
-                if (auto it = values_.find(key); it != values_.end()) batch.rows.emplace_back(key, it->second);
-            }
-            batch.keys.swap(dirty_);
+            if (pending_.empty()) return;
+            batch.rows.swap(pending_);
             batch.writes = std::exchange(queuedWrites_, 0u);
             batch.cause = cause_;
             batch.why = why_;
@@ -352,7 +347,9 @@ private:
             why_.clear();
             return;
         }
-        dirty_.merge(batch.keys);  // keys written again meanwhile are there already
+        // Back in the queue, except keys written again meanwhile: their newer
+        // values are there already.
+        for (auto& [key, value] : batch.rows) pending_.try_emplace(key, std::move(value));
         failed(outcome, std::max(batch.writes, 1u));
     }
 
@@ -374,7 +371,7 @@ private:
         } else if (changed || std::bit_floor(failures_) > before) {
             queueReport(fmt::format("Still cannot save preferences to {} ({}): {} writes failed, {} "
                                     "change{} waiting.",
-                                    file_, why_, failures_, dirty_.size(), dirty_.size() == 1 ? "" : "s"));
+                                    file_, why_, failures_, pending_.size(), pending_.size() == 1 ? "" : "s"));
         }
     }
 
@@ -457,7 +454,7 @@ private:
     // lock keeps the values, the queue and how saving stands in step.
     mutable std::mutex mutex_;
     ValueMap values_;
-    KeySet dirty_;              // written, not yet known to be in the file
+    ValueMap pending_;          // written, not yet known to be in the file
     unsigned queuedWrites_ = 0;  // set() calls since the writer last took the queue
     unsigned failures_ = 0;     // writes that failed since saving last worked
     bool causeReported_ = false;
