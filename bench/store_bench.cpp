@@ -9,6 +9,10 @@
 //                              p99_us, p999_us, over_1ms (how many took longer).
 //                              For the store this is what the game's thread
 //                              waits per write: the writer thread commits.
+//   BM_WorstWrite<Memory>      the same with a store that keeps values in memory
+//                              only: no file, no threads. What is left over
+//                              1 ms there is the machine (another process
+//                              taking the core), not the store.
 //   BM_WorstWrite<...>/2000    the same in clumps of 100 with 2 ms between
 //                              clumps, as the game writes between frames; the
 //                              pauses let the WAL start over, which costs the
@@ -161,6 +165,23 @@ private:
     std::unique_ptr<dl::PreferenceStore> store_;
 };
 
+// The store without a file: the yardstick for what the machine adds.
+class Memory {
+public:
+    static constexpr const char* kName = "memory store";
+
+    explicit Memory(const fs::path&) : store_(dl::PreferenceStore::inMemory()) {}
+
+    bool ready() const { return store_ != nullptr; }
+    bool failed() const { return false; }
+    fs::path file() const { return {}; }
+    void write(const std::string& key, std::int32_t value) { store_->setInt(key, value); }
+    void finish() {}
+
+private:
+    std::unique_ptr<dl::PreferenceStore> store_;
+};
+
 // Writes/s of the last bare SQLite run, for the store's ratio.
 double g_bareWritesPerSecond = 0.0;
 
@@ -252,6 +273,7 @@ BENCHMARK_TEMPLATE(BM_Throughput, BareSqlite)->UseRealTime()->MinTime(2.0);
 BENCHMARK_TEMPLATE(BM_Throughput, Store)->UseRealTime()->MinTime(2.0);
 BENCHMARK_TEMPLATE(BM_WorstWrite, BareSqlite)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
 BENCHMARK_TEMPLATE(BM_WorstWrite, Store)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
+BENCHMARK_TEMPLATE(BM_WorstWrite, Memory)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
 
 }  // namespace
 
