@@ -191,6 +191,31 @@ TEST(BetweenFrames, ABurstIsOneTransactionWithEachKeyAtItsLastValue) {
     }
 }
 
+// Tries again without a new write (a flush, the next frame) are not failed
+// writes: the count the player's log gets is of writes, however often the
+// writer came round.
+TEST(BetweenFrames, RetriesWithoutANewWriteCountNoFailedWrite) {
+    TempDir dir;
+    FaultyFolder folder(dir.path());
+    Reports reports;
+    auto store = PreferenceStore::open(dir.path(), reports.sink(), StoreWriter::BetweenFrames);
+    folder.inject(VfsFault::DiskFull);
+    store->setInt("coins", 1);
+    store->pump();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(store->flush());
+    ASSERT_EQ(reports.lines.size(), 1u);
+    store->setInt("coins", 2);
+    EXPECT_FALSE(store->flush());
+    ASSERT_EQ(reports.lines.size(), 2u);
+    EXPECT_THAT(reports.lines[1], HasSubstr("2 writes failed, 1 change waiting"));
+
+    folder.clear();
+    store->setInt("laps", 3);
+    EXPECT_TRUE(store->flush());
+    ASSERT_EQ(reports.lines.size(), 3u);
+    EXPECT_THAT(reports.lines[2], HasSubstr("again; 2 writes had failed"));
+}
+
 // The engine's frame is where the queue drains; a scene change waits for it.
 TEST(BetweenFrames, TheEnginesFrameAndASceneChangeCommitTheQueue) {
     TempDir dir;

@@ -58,7 +58,7 @@ struct Start {
 // never waits on the writer for longer than that.
 struct Batch {
     ValueMap rows;
-    unsigned writes = 0;     // the set() calls behind it, for the failure count
+    unsigned writes = 0;     // the set() calls since the last batch, for the failure count
     Cause cause = Cause::None;  // how saving stood when the batch was taken
     std::string why;
 };
@@ -92,7 +92,7 @@ public:
           report_(std::move(report)),
           persistent_(true),
           loaded_(start.loaded),
-          ownThreads_(writer == StoreWriter::Thread),
+          ownThreads_(os::kThreads && writer == StoreWriter::Thread),
           lock_(std::move(start.lock)) {
         if (start.connection.db) {
             connect(start.connection);
@@ -350,13 +350,14 @@ private:
         // Back in the queue, except keys written again meanwhile: their newer
         // values are there already.
         for (auto& [key, value] : batch.rows) pending_.try_emplace(key, std::move(value));
-        failed(outcome, std::max(batch.writes, 1u));
+        failed(outcome, batch.writes);
     }
 
     // The first failure is reported with its cause; later ones as a running
     // count each time it passes a power of two (the 2nd, 4th, 8th... failed
     // write) and whenever the cause changes, so a disk that stays full
-    // cannot flood the log.
+    // cannot flood the log. A retry with no new write in it (a flush, or
+    // the writer coming round again) counts no write.
     void failed(const Outcome& outcome, unsigned writes) {
         const unsigned before = failures_;
         failures_ += writes;
