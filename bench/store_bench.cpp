@@ -3,9 +3,16 @@
 //
 //   BM_Throughput<BareSqlite>  prepared INSERT OR REPLACE, WAL, synchronous=NORMAL,
 //                              SQLite's automatic checkpoint on the writing thread
-//   BM_Throughput<Store>       PreferenceStore::setInt; `ratio` = store / bare
+//   BM_Throughput<Store>       PreferenceStore::setInt, then one flush() so that
+//                              every write is committed; `ratio` = store / bare
 //   BM_WorstWrite<...>/0       100,000 timed writes back to back: worst_ms,
-//                              p99_us, p999_us, over_1ms (how many took longer)
+//                              p99_us, p999_us, over_1ms (how many took longer).
+//                              For the store this is what the game's thread
+//                              waits per write: the writer thread commits.
+//   BM_WorstWrite<Memory>      the same with a store that keeps values in memory
+//                              only: no file, no threads. What is left over
+//                              1 ms there is the machine (another process
+//                              taking the core), not the store.
 //   BM_WorstWrite<...>/2000    the same in clumps of 100 with 2 ms between
 //                              clumps, as the game writes between frames; the
 //                              pauses let the WAL start over, which costs the
@@ -117,6 +124,7 @@ public:
     BareSqlite& operator=(const BareSqlite&) = delete;
 
     bool ready() const { return insert_ != nullptr; }
+    void finish() {}  // every write was committed as it was made
     bool failed() const { return failed_; }
     const fs::path& file() const { return file_; }
 
@@ -147,9 +155,30 @@ public:
     fs::path file() const { return store_->file(); }
 
     void write(const std::string& key, std::int32_t value) { store_->setInt(key, value); }
+    // Waits for the writer thread, so that the run counts committed writes.
+    void finish() {
+        if (!store_->flush()) failed_ = true;
+    }
 
 private:
     bool failed_ = false;
+    std::unique_ptr<dl::PreferenceStore> store_;
+};
+
+// The store without a file: the yardstick for what the machine adds.
+class Memory {
+public:
+    static constexpr const char* kName = "memory store";
+
+    explicit Memory(const fs::path&) : store_(dl::PreferenceStore::inMemory()) {}
+
+    bool ready() const { return store_ != nullptr; }
+    bool failed() const { return false; }
+    fs::path file() const { return {}; }
+    void write(const std::string& key, std::int32_t value) { store_->setInt(key, value); }
+    void finish() {}
+
+private:
     std::unique_ptr<dl::PreferenceStore> store_;
 };
 
@@ -163,6 +192,7 @@ bool prepare(benchmark::State& state, const BenchDir& dir, Writer& writer) {
         return false;
     }
     for (int i = 0; i < kKeyCount; ++i) writer.write(benchKeys()[i], i);
+    writer.finish();
     return true;
 }
 
@@ -179,6 +209,7 @@ void BM_Throughput(benchmark::State& state) {
         writer.write(keys[static_cast<std::size_t>(n % kKeyCount)], n);
         ++n;
     }
+    writer.finish();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (writer.failed()) state.SkipWithError("a write failed");
 
@@ -219,6 +250,7 @@ void BM_WorstWrite(benchmark::State& state) {
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
         ++n;
     }
+    writer.finish();
     const double seconds = std::chrono::duration<double>(Clock::now() - start - paused).count();
     if (writer.failed()) state.SkipWithError("a write failed");
 
@@ -241,6 +273,7 @@ BENCHMARK_TEMPLATE(BM_Throughput, BareSqlite)->UseRealTime()->MinTime(2.0);
 BENCHMARK_TEMPLATE(BM_Throughput, Store)->UseRealTime()->MinTime(2.0);
 BENCHMARK_TEMPLATE(BM_WorstWrite, BareSqlite)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
 BENCHMARK_TEMPLATE(BM_WorstWrite, Store)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
+BENCHMARK_TEMPLATE(BM_WorstWrite, Memory)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
 
 }  // namespace
 

@@ -94,6 +94,7 @@ json Driver::handle(const json& c) {
     if (name == "exit") return trigger(c, false);
     if (name == "quit") {
         quit_ = true;
+        engine_.prefs().flush();  // the answer means what was written is on disk
         return okAnswer();
     }
     if (name == "events") return events(c);
@@ -219,21 +220,24 @@ json Driver::pref(const json& c) {
     if (*type == "int") {
         if (v != c.end()) {
             if (!driver::isInt32(*v)) return error("'value' must be a 32-bit integer for type int, not " + v->dump());
-            if (!p.setInt(*k, v->get<std::int32_t>())) return notSaved();
+            p.setInt(*k, v->get<std::int32_t>());
+            if (!p.flush()) return notSaved();  // answer once it is on disk
         }
         return okAnswer({{"key", *k}, {"value", p.getInt(*k)}});
     }
     if (*type == "float") {
         if (v != c.end()) {
             if (!driver::isFloat(*v)) return error("'value' must be a number in a float's range for type float, not " + v->dump());
-            if (!p.setFloat(*k, v->get<float>())) return notSaved();
+            p.setFloat(*k, v->get<float>());
+            if (!p.flush()) return notSaved();  // answer once it is on disk
         }
         return okAnswer({{"key", *k}, {"value", p.getFloat(*k)}});
     }
     if (*type == "string") {
         if (v != c.end()) {
             if (!v->is_string()) return error("'value' must be a string for type string");
-            if (!p.setString(*k, v->get<std::string>())) return notSaved();
+            p.setString(*k, v->get<std::string>());
+            if (!p.flush()) return notSaved();  // answer once it is on disk
         }
         return okAnswer({{"key", *k}, {"value", p.getString(*k)}});
     }

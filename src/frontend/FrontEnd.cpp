@@ -154,6 +154,7 @@ public:
 private:
     bool stop(int code) {
         result_ = code;
+        e_.prefs().flush();  // quitting: what the player did is on disk before the window goes
         return false;
     }
 
@@ -265,9 +266,10 @@ private:
         if (a.rebuildGl) window_.adoptContext();
     }
 
-    // The preferences reach their file as each is written; the event log
-    // writes on a thread of its own, so this waits until it has.
+    // The preferences and the event log write on threads of their own, so
+    // this waits until both have.
     void save() {
+        e_.prefs().flush();
         if (auto* events = dynamic_cast<EventLog*>(e_.service<Analytics>())) events->flush();
     }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -145,6 +146,22 @@ int probesOnDisk(const fs::path& data) {
     return n;
 }
 
+// A preference as the file holds it, read by a connection of its own.
+int prefOnDisk(const fs::path& data, const char* key) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2((data / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 TEST(LifecycleTest, TheBackgroundPausesTheRaceAndTheSoundAndComingBackShowsThePausePanel) {
     const fs::path data = dataFolder("background");
     bool checked = false;
@@ -157,10 +174,12 @@ TEST(LifecycleTest, TheBackgroundPausesTheRaceAndTheSoundAndComingBackShowsThePa
             EXPECT_TRUE(v.audio().isOpen()) << "the dummy audio driver opens a device";
             EXPECT_FALSE(v.audio().suspended());
             sendProbes(e);
+            e.prefs().setInt("lifecycle.probe", 42);  // queued for the store's writer thread
             push(SDL_APP_WILLENTERBACKGROUND);
             push(SDL_APP_DIDENTERBACKGROUND);
             v.handleEvents();
             // All of it before the next frame: the app may get none.
+            EXPECT_EQ(prefOnDisk(data, "lifecycle.probe"), 42) << "the preferences reached the disk";
             EXPECT_EQ(e.time().timeScale, kPausedScale);
             EXPECT_TRUE(panelShown(e));
             EXPECT_TRUE(v.audio().suspended());

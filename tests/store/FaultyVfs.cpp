@@ -1,9 +1,13 @@
 #include "FaultyVfs.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 #include <sqlite3.h>
 
@@ -13,6 +17,11 @@ namespace {
 std::atomic<VfsFault> g_fault{VfsFault::None};
 std::mutex g_folderMutex;
 std::string g_folder;
+
+std::atomic<std::uintmax_t> g_space{0};
+// Stalled writes wait on this until the fault changes.
+std::mutex g_stallMutex;
+std::condition_variable g_stallEnds;
 
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
@@ -46,8 +55,42 @@ int xRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
     if (faultFor(f) == VfsFault::ReadError) return SQLITE_IOERR_READ;
     return realOf(f)->pMethods->xRead(realOf(f), buf, n, off);
 }
+// What the folder's files take now, as a small file system would count it.
+std::uintmax_t folderBytes() {
+    std::string folder;
+    {
+        std::lock_guard lock(g_folderMutex);
+        folder = g_folder;
+    }
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code sizeError;
+        if (entry.is_regular_file(sizeError)) {
+            const auto size = entry.file_size(sizeError);
+            if (!sizeError) total += size;
+        }
+    }
+    return total;
+}
+
+bool roomFor(sqlite3_file* f, int n, sqlite3_int64 off) {
+    sqlite3_int64 size = 0;
+    if (realOf(f)->pMethods->xFileSize(realOf(f), &size) != SQLITE_OK) return true;
+    const sqlite3_int64 end = off + n;
+    if (end <= size) return true;  // rewrites pages the file has
+    return folderBytes() + static_cast<std::uintmax_t>(end - size) <= g_space.load();
+}
+
 int xWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    if (faultFor(f) == VfsFault::Stall) {
+        std::unique_lock lock(g_stallMutex);
+        g_stallEnds.wait(lock, [&] { return faultFor(f) != VfsFault::Stall; });
+    }
     switch (faultFor(f)) {
+        case VfsFault::SmallDisk:
+            if (!roomFor(f, n, off)) return SQLITE_FULL;
+            break;
         case VfsFault::DiskFull: return SQLITE_FULL;
         case VfsFault::ShortWrite:
             realOf(f)->pMethods->xWrite(realOf(f), buf, n / 2, off);
@@ -187,10 +230,21 @@ FaultyFolder::FaultyFolder(const std::filesystem::path& folder) {
     g_folder = folder.string();
 }
 
-void FaultyFolder::inject(VfsFault fault) { g_fault = fault; }
+void FaultyFolder::inject(VfsFault fault) {
+    {
+        std::lock_guard lock(g_stallMutex);
+        g_fault = fault;
+    }
+    g_stallEnds.notify_all();
+}
+
+void FaultyFolder::limitSpace(std::uintmax_t bytes) {
+    g_space = bytes;
+    inject(VfsFault::SmallDisk);
+}
 
 FaultyFolder::~FaultyFolder() {
-    g_fault = VfsFault::None;
+    inject(VfsFault::None);
     std::lock_guard lock(g_folderMutex);
     g_folder.clear();
 }

@@ -7,6 +7,7 @@
 // Installed as the default VFS, so the store under test uses it without
 // knowing; its checkpoint thread goes through it too.
 
+#include <cstdint>
 #include <filesystem>
 
 namespace dl::test {
@@ -20,6 +21,8 @@ enum class VfsFault {
     OpenError,    // the store's file cannot be opened (an I/O error)
     ReadError,    // reading the store's file fails
     CommitError,  // appending a commit to the log fails (an I/O error)
+    SmallDisk,    // the folder's files may only grow to a size (see limitSpace)
+    Stall,        // writes wait until the fault changes, as on a disk that hangs
 };
 
 // While alive, files under `folder` opened from then on can be faulted; the
@@ -33,6 +36,9 @@ public:
 
     void inject(VfsFault fault);
     void clear() { inject(VfsFault::None); }
+    // A disk of `bytes` for the folder's files: a write that would take them
+    // past it fails as the system's VFS fails on a full disk (SQLITE_FULL).
+    void limitSpace(std::uintmax_t bytes);
 };
 
 // Makes the VFS the default; safe to call more than once.

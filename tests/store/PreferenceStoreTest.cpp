@@ -181,7 +181,9 @@ TEST(PreferenceStoreFile, ValueWrittenJustBeforeSigkillSurvives) {
         store->setFloat("volume", 0.25f);
         store->setString("driver", "Rook");
         store->setInt("laps", 7);  // the last write before the kill
-        const char status = reported ? 'E' : 'W';
+        // Acknowledged: committed by the writer thread, as the driver's `pref` answers.
+        const bool saved = store->flush();
+        const char status = reported || !saved ? 'E' : 'W';
         if (write(pipeFds[1], &status, 1) != 1) _exit(1);
         for (;;) pause();
     }
@@ -236,8 +238,11 @@ TEST(PreferenceStoreFile, LogShrinksOnceWritesPause) {
     constexpr std::uintmax_t kBurstBytes = 16u << 20;
     constexpr std::uintmax_t kFewMiB = 4u << 20;
     std::error_code ec;
+    // Each write waits for its commit, so the burst is one commit per write
+    // back to back, as a runaway caller could make it.
     for (int i = 0; i < 400'000 && fs::file_size(log, ec) < kBurstBytes; ++i) {
         store->setString("ghost." + std::to_string(i % 500), std::string(200, 'g'));
+        store->flush();
     }
     ASSERT_GE(fs::file_size(log, ec), kBurstBytes) << "the burst never grew the log";
 
@@ -248,6 +253,7 @@ TEST(PreferenceStoreFile, LogShrinksOnceWritesPause) {
     }
     EXPECT_LE(fs::file_size(log, ec), kFewMiB);
     EXPECT_TRUE(store->setInt("after.pause", 1));
+    EXPECT_TRUE(store->flush());
     store.reset();
     EXPECT_EQ(PreferenceStore::open(dir.path())->getString("ghost.499"), std::string(200, 'g'));
 }
@@ -324,7 +330,9 @@ TEST(PreferenceStoreDamage, FolderThatCannotBeMadeKeepsValuesInMemory) {
     Reports reports;
     auto store = PreferenceStore::open(dataDir, reports.sink());
     EXPECT_FALSE(store->setInt("laps", 4));
+    EXPECT_FALSE(store->flush());
     EXPECT_FALSE(store->setString("driver", "Rook"));
+    EXPECT_FALSE(store->flush());
 
     // The cause at open, then the failed writes counted.
     ASSERT_EQ(reports.lines.size(), 3u);
@@ -395,13 +403,19 @@ TEST_P(FailingWrites, AreReportedWithTheirCauseAndSavedOnceItGoes) {
     Reports reports;
     auto store = PreferenceStore::open(dir.path(), reports.sink());
     store->setInt("laps", 1);
+    ASSERT_TRUE(store->flush());
     ASSERT_THAT(reports.lines, IsEmpty());
     {
         const auto fault = GetParam().inject(dir.file());
-        EXPECT_FALSE(store->setInt("laps", 2));
-        EXPECT_FALSE(store->setFloat("volume", 0.5f));
+        // Each write waits for its commit here, so each failure is counted.
+        store->setInt("laps", 2);
+        EXPECT_FALSE(store->flush());
+        store->setFloat("volume", 0.5f);
+        EXPECT_FALSE(store->flush());
         EXPECT_FALSE(store->setString("driver", "Rook"));
+        EXPECT_FALSE(store->flush());
         EXPECT_FALSE(store->setString("driver", "Vale"));
+        EXPECT_FALSE(store->flush());
 
         EXPECT_EQ(reports.lines.size(), 3u);  // the cause, then counts at 2 and 4
         EXPECT_EQ(store->getInt("laps"), 2);
@@ -414,7 +428,8 @@ TEST_P(FailingWrites, AreReportedWithTheirCauseAndSavedOnceItGoes) {
     EXPECT_THAT(reports.lines[0], HasSubstr(GetParam().sqliteSays));
 
     // Once the fault is gone, the next write saves every change waiting.
-    EXPECT_TRUE(store->setString("camera", "chase"));
+    store->setString("camera", "chase");
+    EXPECT_TRUE(store->flush());
     EXPECT_EQ(store->saveProblem(), std::nullopt);
     store.reset();
     reports.lines.clear();

@@ -40,13 +40,20 @@ TEST_P(FaultDuringPlay, IsReportedCountedAndMendedWithNothingLost) {
     auto store = PreferenceStore::open(dir.path(), reports.sink());
     ASSERT_TRUE(store->setInt("coins", 100));
     ASSERT_TRUE(store->setString("driver", "Rook"));
+    ASSERT_TRUE(store->flush());
     ASSERT_EQ(store->saveProblem(), std::nullopt);
 
     folder.inject(GetParam().fault);
-    EXPECT_FALSE(store->setInt("coins", 250));
+    // Each write waits for its commit here, so each failure is counted; once
+    // the first has failed, the next writes know it at once.
+    store->setInt("coins", 250);
+    EXPECT_FALSE(store->flush());
     EXPECT_FALSE(store->setFloat("volume", 0.5f));
+    EXPECT_FALSE(store->flush());
     EXPECT_FALSE(store->setString("driver", "Vale"));
+    EXPECT_FALSE(store->flush());
     EXPECT_FALSE(store->setString("driver", "Moss"));
+    EXPECT_FALSE(store->flush());
 
     // The game plays on from memory and says why it is not saving.
     EXPECT_EQ(store->getInt("coins"), 250);
@@ -65,7 +72,8 @@ TEST_P(FaultDuringPlay, IsReportedCountedAndMendedWithNothingLost) {
     EXPECT_EQ(onDisk(dir.file(), "volume"), std::nullopt);
 
     folder.clear();
-    EXPECT_TRUE(store->setInt("laps", 3));
+    store->setInt("laps", 3);
+    EXPECT_TRUE(store->flush());
     EXPECT_EQ(store->saveProblem(), std::nullopt);
     ASSERT_EQ(reports.lines.size(), 4u);
     EXPECT_THAT(reports.lines[3], HasSubstr("again; 4 writes had failed"));
@@ -97,6 +105,7 @@ struct OpenCase {
     VfsFault fault;
     bool loaded;
     const char* playerSees;
+    const char* remedy;  // what the report tells the player to do, if anything
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
@@ -114,14 +123,17 @@ TEST_P(FaultAtOpen, LeavesTheFileAndLoadsWhatCanBeRead) {
     auto store = PreferenceStore::open(dir.path(), reports.sink());
     ASSERT_EQ(reports.lines.size(), 1u);
     EXPECT_THAT(reports.lines[0], HasSubstr(dir.file().string()));
+    EXPECT_THAT(reports.lines[0], HasSubstr(GetParam().remedy));
     EXPECT_THAT(asideFiles(dir.path()), IsEmpty());
     EXPECT_EQ(store->getInt("coins"), GetParam().loaded ? 5000 : 0);
     EXPECT_THAT(store->saveProblem(), Optional(cannotSave(GetParam().playerSees)));
     EXPECT_FALSE(store->setInt("coins", 5100));
+    EXPECT_FALSE(store->flush());
     EXPECT_EQ(store->getInt("coins"), 5100);
 
     folder.clear();
-    EXPECT_EQ(store->setInt("laps", 2), GetParam().loaded);
+    store->setInt("laps", 2);
+    EXPECT_EQ(store->flush(), GetParam().loaded);
     EXPECT_EQ(store->saveProblem().has_value(), !GetParam().loaded);
     store.reset();
     if (!GetParam().loaded) {
@@ -136,9 +148,10 @@ TEST_P(FaultAtOpen, LeavesTheFileAndLoadsWhatCanBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vfs, FaultAtOpen,
-    ::testing::Values(OpenCase{"ReadOnly", VfsFault::ReadOnly, true, "the save folder is read-only"},
-                      OpenCase{"OpenError", VfsFault::OpenError, false, "the save file cannot be opened"},
-                      OpenCase{"ReadError", VfsFault::ReadError, false, "the disk reports an error"}),
+    ::testing::Values(OpenCase{"ReadOnly", VfsFault::ReadOnly, true, "the save folder is read-only",
+                               "Make the folder writable."},
+                      OpenCase{"OpenError", VfsFault::OpenError, false, "the save file cannot be opened", ""},
+                      OpenCase{"ReadError", VfsFault::ReadError, false, "the disk reports an error", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

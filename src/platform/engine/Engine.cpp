@@ -21,7 +21,11 @@ std::optional<int> fromName(std::string_view name) {
 }  // namespace key
 
 Engine::Engine(std::unique_ptr<PreferenceStore> store)
-    : store_(store ? std::move(store) : PreferenceStore::inMemory()) {}
+    : store_(store ? std::move(store) : PreferenceStore::inMemory()) {
+    // Between frames the store passes on its writer's reports, and commits
+    // its queue itself where there is no writer thread.
+    onFrameStart([](Engine& e) { e.prefs().pump(); });
+}
 
 Engine::~Engine() {
     if (scene_ && physics_) physics_->sceneUnloading(*scene_);
@@ -57,6 +61,8 @@ bool Engine::loadSceneNow(std::string_view name) {
         return false;
     }
     pendingScene_.reset();
+    // A scene change is a point the player's progress must have reached the disk.
+    store_->flush();
     // The old scene goes first, with its delayed calls and routines.
     if (scene_ && physics_) physics_->sceneUnloading(*scene_);
     scene_.reset();

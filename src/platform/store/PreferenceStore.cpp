@@ -1,10 +1,10 @@
 #include "platform/store/PreferenceStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -16,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/store/DataDirLock.h"
+#include "platform/store/DrainLoop.h"
 #include "platform/store/LastingStorage.h"
 #include "platform/store/SqliteHandle.h"
 #include "platform/store/StoreFile.h"
@@ -52,18 +53,46 @@ struct Start {
     std::string why;
 };
 
+// What one drain commits: every key waiting, with its last value. The game's
+// writes fill one map, which the writer takes whole in one swap, so the game
+// never waits on the writer for longer than that.
+struct Batch {
+    ValueMap rows;
+    unsigned writes = 0;     // the set() calls since the last batch, for the failure count
+    Cause cause = Cause::None;  // how saving stood when the batch was taken
+    std::string why;
+};
+
+// How a commit went; `cause` None when it reached the file.
+struct Outcome {
+    Cause cause = Cause::None;
+    std::string why;
+};
+
+// Added to the first report of a failure: what the player can do about it.
+const char* remedy(Cause cause) {
+    switch (cause) {
+        case Cause::Full: return " Free some space on that disk.";
+        case Cause::ReadOnly: return " Make the folder writable.";
+        case Cause::Busy: return " Close the program that holds the file.";
+        case Cause::InUse: return " Close the other copy of the game.";
+        default: return "";
+    }
+}
+
 class Store final : public PreferenceStore {
 public:
     // Memory only, by design.
     Store() = default;
 
-    Store(fs::path dataDir, StoreReport report, Start start)
+    Store(fs::path dataDir, StoreReport report, Start start, StoreWriter writer)
         : values_(std::move(start.values)),
           dataDir_(std::move(dataDir)),
           file_(dataDir_ / kFileName),
           report_(std::move(report)),
           persistent_(true),
           loaded_(start.loaded),
+          ownThreads_(os::kThreads && writer == StoreWriter::Thread),
           lock_(std::move(start.lock)) {
         if (start.connection.db) {
             connect(start.connection);
@@ -74,21 +103,28 @@ public:
             why_ = start.why;
             causeReported_ = true;
         }
+        loop_ = std::make_unique<DrainLoop>([this] { drain(); }, ownThreads_, kGatherMs);
     }
 
     // One last try for the changes still waiting, and a word on any left.
     ~Store() override {
-        try {
-            std::string line;
-            if (!unsaved_.empty()) {
-                saveWaiting(line);
-                if (!unsaved_.empty()) {
-                    line = fmt::format("{} change{} to the preferences could not be saved to {} ({}).",
-                                       unsaved_.size(), unsaved_.size() == 1 ? "" : "s", file_, why_);
+        if (loop_) {
+            try {
+                deliver();
+                loop_->waitFor(loop_->request());
+                std::vector<std::string> lines;
+                {
+                    std::lock_guard lock(mutex_);
+                    lines.swap(reports_);
+                    if (!pending_.empty()) {
+                        lines.assign(1, fmt::format("{} change{} to the preferences could not be saved to {} ({}).",
+                                                    pending_.size(), pending_.size() == 1 ? "" : "s", file_, why_));
+                    }
                 }
+                for (const auto& line : lines) send(report_, line);
+            } catch (...) {  // out of memory at exit: nothing more can be done
             }
-            if (!line.empty()) send(report_, line);
-        } catch (...) {  // out of memory at exit: nothing more can be done
+            loop_.reset();
         }
         disconnect();
     }
@@ -100,6 +136,24 @@ public:
     bool setInt(std::string_view key, std::int32_t value) override { return set(key, value); }
     bool setFloat(std::string_view key, float value) override { return set(key, value); }
     bool setString(std::string_view key, std::string_view value) override { return set(key, value); }
+
+    bool flush() override {
+        if (!loop_) return true;
+        try {
+            loop_->waitFor(loop_->request());
+            deliver();
+            std::lock_guard lock(mutex_);
+            return pending_.empty();
+        } catch (...) {
+            return false;
+        }
+    }
+
+    void pump() override {
+        if (!loop_) return;
+        loop_->runIfAsked();
+        deliver();
+    }
 
     std::optional<std::string> saveProblem() const override {
         try {
@@ -131,13 +185,14 @@ public:
         return out;
     }
 
-    fs::path file() const override {
-        std::lock_guard lock(mutex_);
-        return db_ ? file_ : fs::path{};
-    }
+    fs::path file() const override { return connected_.load(std::memory_order_acquire) ? file_ : fs::path{}; }
     fs::path loadedFrom() const override { return file_; }
 
 private:
+    // Long enough for a frame's writes to arrive together, far shorter than
+    // anyone could quit in.
+    static constexpr int kGatherMs = 2;
+
     template <class T>
     T get(std::string_view key) const {
         std::lock_guard lock(mutex_);
@@ -147,21 +202,29 @@ private:
         return value ? *value : T{};
     }
 
+    // The game's side of a write: the value in memory, the key in the queue.
     template <class T>
     bool set(std::string_view key, T value) noexcept {
-        std::string line;
-        bool saved = false;
+        bool saving = true;
         try {
             std::lock_guard lock(mutex_);
             const Value& stored = remember(key, value);
-            saved = save(key, stored, line);
+            if (!persistent_) return true;
+            if (auto it = pending_.find(key); it != pending_.end()) {
+                it->second = stored;
+            } else {
+                pending_.emplace(std::string(key), stored);
+            }
+            ++queuedWrites_;
+            saving = cause_ == Cause::None;
         } catch (...) {
             // Out of memory copying the key or value: drop the write rather than
             // let an exception escape into the game loop.
             return false;
         }
-        if (!line.empty()) send(report_, line);
-        return saved;
+        loop_->request();
+        deliver();
+        return saving;
     }
 
     template <class T>
@@ -186,51 +249,79 @@ private:
         return it->second;
     }
 
-    // The common case is one autocommit INSERT OR REPLACE: one transaction.
-    // Once a write has failed, its key waits in `unsaved_`, and every later
-    // write saves all waiting keys in one transaction, reconnecting first
-    // when there is no connection.
-    bool save(std::string_view key, const Value& value, std::string& line) {
-        if (!persistent_) return true;
-        if (upsert_ && unsaved_.empty()) {
-            const int rc = upsert(key, value);
-            if (rc == SQLITE_DONE) return true;
-            unsaved_.emplace(key);
-            failed(db_.get(), rc, line);
-            return false;
+    // Passes on, on the caller's thread, what the writer found.
+    void deliver() {
+        if (!reportsWaiting_.load(std::memory_order_acquire)) return;
+        std::vector<std::string> lines;
+        {
+            std::lock_guard lock(mutex_);
+            lines.swap(reports_);
+            reportsWaiting_.store(false, std::memory_order_release);
         }
-        unsaved_.emplace(key);
-        return saveWaiting(line);
+        for (const auto& line : lines) send(report_, line);
     }
 
-    bool saveWaiting(std::string& line) {
-        if (!upsert_ && !reconnect()) {
-            failed(cause_, why_, line);
-            return false;
+    void queueReport(std::string line) {
+        reports_.push_back(std::move(line));
+        reportsWaiting_.store(true, std::memory_order_release);
+    }
+
+    // --- The writer's side: one drain at a time (DrainLoop) ----------------
+
+    // Every key waiting goes in one transaction; keys written meanwhile wait
+    // for the next drain.
+    void drain() {
+        Batch batch;
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_.empty()) return;
+            batch.rows.swap(pending_);
+            batch.writes = std::exchange(queuedWrites_, 0u);
+            batch.cause = cause_;
+            batch.why = why_;
         }
+        const Outcome outcome = commit(batch);
+        std::lock_guard lock(mutex_);
+        settle(batch, outcome);
+    }
+
+    // A disk that fills up first gets its log emptied (the log only starts
+    // over after a checkpoint, and on a small disk it is most of what is
+    // written), then the batch is tried once more.
+    Outcome commit(const Batch& batch) {
+        Outcome out;
+        if (!upsert_ && !reconnect(batch, out)) return out;
+        sqlite3* db = db_.get();
+        int rc = writeRows(batch);
+        if (rc != SQLITE_OK && causeOf(db, rc) == Cause::Full) {
+            rollback();
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            rc = writeRows(batch);
+        }
+        if (rc == SQLITE_OK) return out;
+        out.cause = causeOf(db, rc);
+        if (out.cause == Cause::None) out.cause = Cause::Other;
+        out.why = oneLine(sqlite3_errmsg(db));
+        rollback();
+        // A connection that may not write stays so; the next write opens anew.
+        if (out.cause == Cause::ReadOnly) disconnect();
+        return out;
+    }
+
+    int writeRows(const Batch& batch) {
         sqlite3* db = db_.get();
         int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
-            auto found = values_.find(*it);
-            if (found == values_.end()) continue;
-            rc = upsert(*it, found->second);
+        for (auto it = batch.rows.begin(); rc == SQLITE_OK && it != batch.rows.end(); ++it) {
+            rc = upsert(it->first, it->second);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            failed(db, rc, line);
-            return false;
-        }
-        if (causeReported_) {
-            line = fmt::format("Preferences are saved to {} again; {} write{} had failed meanwhile.",
-                               file_, failures_, failures_ == 1 ? "" : "s");
-        }
-        unsaved_.clear();
-        failures_ = 0;
-        causeReported_ = false;
-        cause_ = Cause::None;
-        why_.clear();
-        return true;
+        return rc;
+    }
+
+    void rollback() {
+        sqlite3* db = db_.get();
+        if (db && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
     int upsert(std::string_view key, const Value& value) {
@@ -243,44 +334,60 @@ private:
         return rc;
     }
 
-    void failed(sqlite3* db, int rc, std::string& line) {
-        const Cause cause = causeOf(db, rc);
-        failed(cause, sqlite3_errmsg(db), line);
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        // A connection that may not write stays so; the next write opens anew.
-        if (cause == Cause::ReadOnly) disconnect();
+    // With the lock held: how saving stands after a batch.
+    void settle(Batch& batch, const Outcome& outcome) {
+        if (outcome.cause == Cause::None) {
+            if (causeReported_) {
+                queueReport(fmt::format("Preferences are saved to {} again; {} write{} had failed meanwhile.",
+                                        file_, failures_, failures_ == 1 ? "" : "s"));
+            }
+            failures_ = 0;
+            causeReported_ = false;
+            cause_ = Cause::None;
+            why_.clear();
+            return;
+        }
+        // Back in the queue, except keys written again meanwhile: their newer
+        // values are there already.
+        for (auto& [key, value] : batch.rows) pending_.try_emplace(key, std::move(value));
+        failed(outcome, batch.writes);
     }
 
     // The first failure is reported with its cause; later ones as a running
-    // count at the 1st, 2nd, 4th, 8th... failed write and whenever the cause
-    // changes, so a disk that stays full cannot flood the log.
-    void failed(Cause cause, const std::string& why, std::string& line) {
-        ++failures_;
-        const bool changed = cause != cause_ || oneLine(why) != why_;
-        cause_ = cause == Cause::None ? Cause::Other : cause;
-        why_ = oneLine(why);
+    // count each time it passes a power of two (the 2nd, 4th, 8th... failed
+    // write) and whenever the cause changes, so a disk that stays full
+    // cannot flood the log. A retry with no new write in it (a flush, or
+    // the writer coming round again) counts no write.
+    void failed(const Outcome& outcome, unsigned writes) {
+        const unsigned before = failures_;
+        failures_ += writes;
+        const bool changed = outcome.cause != cause_ || outcome.why != why_;
+        cause_ = outcome.cause;
+        why_ = outcome.why;
         if (!causeReported_) {
             causeReported_ = true;
-            line = fmt::format("Cannot save preferences to {} ({}); changes stay in effect and are "
-                               "saved once this is mended.",
-                               file_, why_);
-        } else if (changed || std::has_single_bit(failures_)) {
-            line = fmt::format("Still cannot save preferences to {} ({}): {} writes failed, {} "
-                               "change{} waiting.",
-                               file_, why_, failures_, unsaved_.size(), unsaved_.size() == 1 ? "" : "s");
+            queueReport(fmt::format("Cannot save preferences to {} ({}); changes stay in effect and are "
+                                    "saved once this is mended.{}",
+                                    file_, why_, remedy(cause_)));
+        } else if (changed || std::bit_floor(failures_) > before) {
+            queueReport(fmt::format("Still cannot save preferences to {} ({}): {} writes failed, {} "
+                                    "change{} waiting.",
+                                    file_, why_, failures_, pending_.size(), pending_.size() == 1 ? "" : "s"));
         }
     }
 
     // Tries for a writable connection again: the lock may have been freed,
     // space or permission given back. Never when the file's values could not
     // be read, since saving changes made without them would overwrite them.
-    bool reconnect() {
+    bool reconnect(const Batch& batch, Outcome& out) {
+        out.cause = batch.cause == Cause::None ? Cause::Other : batch.cause;
+        out.why = batch.why;
         if (!loaded_) return false;
         std::error_code ec;
         fs::create_directories(dataDir_, ec);
         if (ec) {
-            cause_ = Cause::NoFolder;
-            why_ = oneLine(ec.message());
+            out.cause = Cause::NoFolder;
+            out.why = oneLine(ec.message());
             return false;
         }
         if (!lock_) {
@@ -288,26 +395,29 @@ private:
             bool inUse = false;
             lock_ = DataDirLock::acquire(dataDir_, why, &inUse);
             if (!lock_) {
-                cause_ = inUse ? Cause::InUse : Cause::Other;
-                why_ = oneLine(why);
+                out.cause = inUse ? Cause::InUse : Cause::Other;
+                out.why = oneLine(why);
                 return false;
             }
         }
         Attempt a = openFile(file_);
         if (!a.db) {
-            cause_ = a.cause == Cause::None ? Cause::Other : a.cause;
-            why_ = a.why;
+            out.cause = a.cause == Cause::None ? Cause::Other : a.cause;
+            out.why = a.why;
             return false;
         }
         connect(a);
+        out = {};
         return true;
     }
 
     void connect(Attempt& a) {
         db_ = std::move(a.db);
         upsert_ = std::move(a.upsert);
+        connected_.store(true, std::memory_order_release);
+        if (ownThreads_) sqlite3_busy_timeout(db_.get(), kWriterThreadBusyMs);
         if (!a.wal) return;
-        checkpointer_ = WalCheckpointer::start(file_);
+        if (ownThreads_) checkpointer_ = WalCheckpointer::start(file_);
         if (checkpointer_) {
             checkpointer_->attach(db_.get());
             sqlite3_busy_handler(db_.get(), &Store::onBusy, this);
@@ -325,7 +435,7 @@ private:
         constexpr int kEmptyingMaxMs = 5000;
         const auto* me = static_cast<const Store*>(self);
         const bool emptying = me->checkpointer_ && me->checkpointer_->truncating();
-        if (tries >= (emptying ? kEmptyingMaxMs : kWriteBusyMs)) return 0;
+        if (tries >= (emptying ? kEmptyingMaxMs : kWriterThreadBusyMs)) return 0;
         sqlite3_sleep(1);
         return 1;
     }
@@ -337,26 +447,39 @@ private:
         }
         upsert_.reset();
         db_.reset();  // the last connection out copies the log back and removes it
+        connected_.store(false, std::memory_order_release);
     }
 
     // The game may read or write from more than one thread (a loading thread,
-    // the settings screen); one lock keeps the copy and the connection in step.
+    // the settings screen), and the writer takes its batches from here: one
+    // lock keeps the values, the queue and how saving stands in step.
     mutable std::mutex mutex_;
     ValueMap values_;
+    ValueMap pending_;          // written, not yet known to be in the file
+    unsigned queuedWrites_ = 0;  // set() calls since the writer last took the queue
+    unsigned failures_ = 0;     // writes that failed since saving last worked
+    bool causeReported_ = false;
+    Cause cause_ = Cause::None;
+    std::string why_;
+    std::vector<std::string> reports_;  // for the game's thread to pass on
+    std::atomic<bool> reportsWaiting_{false};
+
     fs::path dataDir_;
     fs::path file_;
     StoreReport report_;
     bool persistent_ = false;
     bool loaded_ = true;
+    bool ownThreads_ = false;
+
+    // The writer's alone (the constructor's before the loop starts).
     std::shared_ptr<DataDirLock> lock_;
-    std::set<std::string, std::less<>> unsaved_;
-    unsigned failures_ = 0;  // writes that failed since saving last worked
-    bool causeReported_ = false;
-    Cause cause_ = Cause::None;
-    std::string why_;
     DbHandle db_;
     StmtHandle upsert_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
+    std::atomic<bool> connected_{false};
+
+    // Last, so it stops before anything it drains into goes.
+    std::unique_ptr<DrainLoop> loop_;
 };
 
 // --- Opening -------------------------------------------------------------
@@ -377,8 +500,8 @@ Start unavailable(const fs::path& file, Attempt a, std::shared_ptr<DataDirLock> 
     s.loaded = a.loaded;
     if (s.loaded) {
         send(report, fmt::format("Cannot save preferences to {} ({}); its values are loaded, and "
-                                 "changes are saved once this is mended.",
-                                 file, s.why));
+                                 "changes are saved once this is mended.{}",
+                                 file, s.why, remedy(s.cause)));
     } else {
         send(report, fmt::format("Cannot read preferences file {} ({}); it is left as it is, and "
                                  "this session's changes are kept in memory only.",
@@ -460,10 +583,12 @@ std::optional<std::string> env(const char* name) {
 }  // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& dataDir,
-                                                       StoreReport report) {
+                                                       StoreReport report,
+                                                       std::optional<StoreWriter> writer) {
     try {
         Start start = begin(dataDir, report);
-        return std::make_unique<Store>(dataDir, std::move(report), std::move(start));
+        const StoreWriter who = writer.value_or(os::kThreads ? StoreWriter::Thread : StoreWriter::BetweenFrames);
+        return std::make_unique<Store>(dataDir, std::move(report), std::move(start), who);
     } catch (...) {  // out of memory while opening
         send(report, "Cannot open the preferences; they are kept in memory only.");
         try {

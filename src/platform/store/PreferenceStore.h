@@ -1,9 +1,14 @@
 #pragma once
 // The persistent key-value preference store: 32-bit integers, 32-bit floats
-// and strings by key. Reads come from an in-memory copy; every write is one
-// SQLite transaction in WAL mode with synchronous=NORMAL, so a value survives
-// the process being killed right after the write returns. WAL checkpoints run
-// on a background thread so that no write on the game's thread waits for one.
+// and strings by key. Reads come from an in-memory copy, so a value reads
+// back at once. Writes go to a queue that a writer thread of the store's own
+// commits in order, SQLite in WAL mode with synchronous=NORMAL: a burst of
+// writes is one transaction, and a key written many times is saved with its
+// last value. The game's thread never waits for the disk, except where it
+// asks to (flush): once flush() has answered true, every earlier write
+// survives the process being killed. WAL checkpoints run on a thread of
+// their own too. Without threads (the browser build) the queue is committed
+// on the game's thread between frames (pump).
 //
 // No operation throws. Only a file that is not a store (no SQLite header,
 // a failed integrity check, a folder in its place) is moved aside with a
@@ -13,9 +18,10 @@
 // saving works again. A file that cannot be read at all is never written.
 // Each data folder has one owner process at a time (DataDirLock).
 //
-// A write that fails keeps its value readable, answers false, and is
-// reported: the first failure with its cause, later ones as a count; the
-// next write tries again to save every change still waiting.
+// A write that fails keeps its value readable and is reported: the first
+// failure with its cause, later ones as a count; the next write (or flush)
+// tries again to save every change still waiting. A disk that fills makes
+// the store empty its log and try once more before it gives up.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,13 +39,21 @@ using StoreReport = std::function<void(const std::string&)>;
 
 enum class PrefType { Int, Float, String };
 
+// Who commits the queued writes: a thread of the store's own, or the game's
+// thread between frames (pump), as in a build without threads.
+enum class StoreWriter { Thread, BetweenFrames };
+
 class PreferenceStore {
 public:
     // Opens (or creates) `prefs.sqlite3` in `dataDir`, creating the folder and
     // taking its lock. Never fails: on any problem it reports and falls back
     // as described above.
+    // `writer` defaults to a thread where the build has threads. Reports
+    // reach `report` on the threads that call into the store, never on the
+    // writer's own.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& dataDir,
-                                                 StoreReport report = {});
+                                                 StoreReport report = {},
+                                                 std::optional<StoreWriter> writer = std::nullopt);
     // A store that keeps values in memory only (tests, tools).
     static std::unique_ptr<PreferenceStore> inMemory();
 
@@ -50,10 +64,21 @@ public:
     virtual float getFloat(std::string_view key) const = 0;
     virtual std::string getString(std::string_view key) const = 0;
 
-    // True when the value reached the file (always, for an in-memory store).
+    // Queue the value for the file; it reads back at once. False while
+    // saving is known not to work (see saveProblem), true otherwise; only
+    // flush() says that it reached the file.
     virtual bool setInt(std::string_view key, std::int32_t value) = 0;
     virtual bool setFloat(std::string_view key, float value) = 0;
     virtual bool setString(std::string_view key, std::string_view value) = 0;
+
+    // Waits until every write so far has been committed (or has failed).
+    // True when they all reached the file (always, for an in-memory store).
+    // For the moments that must not lose anything: quitting, a scene change,
+    // the app going to the background, a tool's acknowledged write.
+    virtual bool flush() = 0;
+    // Between frames, on the game's thread: commits the queue when there is
+    // no writer thread, and passes on what the writer has to report.
+    virtual void pump() = 0;
 
     // Why progress is not being saved, as one line for the player
     // ("Progress cannot be saved: the disk is full"); empty while it is.

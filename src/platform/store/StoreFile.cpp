@@ -237,6 +237,10 @@ Attempt open(const fs::path& file, bool forWrites, bool immutable = false) {
         a.db.reset();
         return a;
     }
+    // Each session starts with an empty log and every page of the table in
+    // the database file. Emptying the log later (on a full disk) then needs
+    // no room for the database to grow into.
+    if (a.wal) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(db, kWriteBusyMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return a;

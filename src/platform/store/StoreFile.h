@@ -76,6 +76,9 @@ inline const char* textOrEmpty(std::string_view text) { return text.data() ? tex
 // How long a write waits for another connection's write lock. Opening may
 // wait longer, as start-up does not stall a frame.
 constexpr int kWriteBusyMs = 10;
+// The same for the store's writer thread, which stalls no frame: as long as
+// the records' own connection waits for it, so neither gives up on the other.
+constexpr int kWriterThreadBusyMs = 250;
 
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
 

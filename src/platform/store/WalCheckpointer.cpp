@@ -56,7 +56,12 @@ void WalCheckpointer::detach(sqlite3* writer) { sqlite3_wal_hook(writer, nullptr
 // common case.
 int WalCheckpointer::onCommit(void* self, sqlite3* writer, const char*, int logPages) {
     auto* me = static_cast<WalCheckpointer*>(self);
-    me->commits_.fetch_add(1, std::memory_order_relaxed);
+    me->commits_.fetch_add(1);
+    if (me->parked_.load() && me->parked_.exchange(false)) {
+        // The first commit after a checkpoint: the thread starts timing the pause.
+        { std::lock_guard lock(me->mutex_); }
+        me->wake_.notify_one();
+    }
     if (logPages < me->thresholdPages_) {
         // The log started over, so whatever the writer copied is done.
         if (me->overCap_.load(std::memory_order_relaxed)) {
@@ -86,10 +91,30 @@ int WalCheckpointer::onCommit(void* self, sqlite3* writer, const char*, int logP
 
 void WalCheckpointer::run() {
     std::unique_lock lock(mutex_);
+    const auto idle = std::chrono::milliseconds(kIdleMs);
+    const auto asked = [&] { return stopping_ || requested_.load(std::memory_order_acquire); };
+    // Commits up to the last checkpoint. Not the count as the thread starts:
+    // commits made before it first runs must be copied too.
+    std::uint64_t copied = 0;
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || requested_.load(std::memory_order_acquire); });
+        // Commits since the last checkpoint: one more once they pause, so the
+        // next commit starts the log over however few frames it holds (a
+        // small disk fills long before the threshold).
+        if (commits_.load() == copied) {
+            // The next commit wakes the thread (see onCommit).
+            parked_.store(true);
+            wake_.wait(lock, [&] { return asked() || commits_.load() != copied; });
+            parked_.store(false);
+            if (!stopping_ && !requested_.load(std::memory_order_acquire)) continue;  // a commit: wait for its pause
+        } else {
+            const std::uint64_t seen = commits_.load(std::memory_order_relaxed);
+            if (!wake_.wait_for(lock, idle, asked) && commits_.load(std::memory_order_relaxed) != seen) {
+                continue;  // still writing
+            }
+        }
         if (stopping_) break;
         requested_.store(false, std::memory_order_release);
+        copied = commits_.load(std::memory_order_relaxed);
         if (overCap_.load(std::memory_order_relaxed)) continue;  // the writer's turn
         lock.unlock();
         const int rc = checkpoint(SQLITE_CHECKPOINT_PASSIVE);

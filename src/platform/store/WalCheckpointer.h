@@ -20,6 +20,10 @@
 // writer's next commit copy the remaining frames itself: one write then takes
 // a millisecond or more, which beats filling the disk.
 //
+// Whatever the log's size, commits followed by a pause of `kIdleMs` get one
+// PASSIVE checkpoint too, so the next commit starts the log over: on a small
+// disk the log must not grow towards the threshold at all.
+//
 // SQLite never shrinks the log file by itself while the database is open, so
 // after a burst the file would keep its largest size. Once every frame has
 // been copied and no commit has come for `kIdleMs`, the thread runs one
@@ -90,6 +94,10 @@ private:
     std::atomic<bool> truncating_{false};
     // Commits seen, so the thread can tell a pause from small writes.
     std::atomic<std::uint64_t> commits_{0};
+    // The thread sleeps until the next commit (every commit so far is copied).
+    // Set and read in sequential order with `commits_`, so a commit cannot slip
+    // between the thread's last look and its sleep.
+    std::atomic<bool> parked_{false};
     // The thread is inside a checkpoint; a writer's attempt would only bounce.
     std::atomic<bool> checkpointing_{false};
 
