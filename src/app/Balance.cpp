@@ -30,10 +30,10 @@ struct Job {
 };
 
 std::string encode(const BalanceRace& r) {
-    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {} {} {} {} {}", r.level, r.bike, r.seed,
+    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {} {} {} {} {} {}", r.level, r.bike, r.seed,
                                 r.mode == "One vs One" ? "V" : r.mode.substr(0, 1), r.won ? 1 : 0, r.place,
                                 r.opponents, r.playerTime, r.raceSeconds, r.longestStuck, r.payout, r.resets, r.score,
-                                r.skid, r.nitro, r.keys ? 1 : 0);
+                                r.skid, r.nitro, r.keys ? 1 : 0, r.ownSkid);
     for (int k = 0; k < r.opponents; ++k) s += fmt::format(" {} {:.3f}", r.rivalPlaces[k], r.rivalTimes[k]);
     return s + "\n";
 }
@@ -46,7 +46,7 @@ BalanceRace decode(const std::string& line) {
     std::string mode;
     int won = 0, keys = 0;
     in >> r.level >> r.bike >> r.seed >> mode >> won >> r.place >> r.opponents >> r.playerTime >> r.raceSeconds >>
-        r.longestStuck >> r.payout >> r.resets >> r.score >> r.skid >> r.nitro >> keys;
+        r.longestStuck >> r.payout >> r.resets >> r.score >> r.skid >> r.nitro >> keys >> r.ownSkid;
     r.mode = modes.count(mode) ? modes.at(mode) : mode;
     r.won = won != 0;
     r.keys = keys != 0;

@@ -50,6 +50,7 @@ struct BalanceRace {
     int resets = 0;                   // times the player's bike was put back on the road
     int score = 0;                    // the results' score (place, time, drifting, nitro)
     int skid = 0, nitro = 0;          // the skid-mark segments and nitro bursts it counted
+    int ownSkid = 0;                  // of those segments, the ones the player's bike laid
     bool keys = false;                // driven by the keyboard player rather than the autopilot
 };
 

@@ -120,6 +120,7 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
         auto* vc = player ? player->getComponent<VehicleController>() : nullptr;
         if (vc && vc->canControl && released < 0.0) released = engine.time().sceneTime;
         if (vc) r.resets = vc->resets;
+        if (vc) r.ownSkid = vc->marksLaid;
         r.raceSeconds = engine.time().sceneTime - std::max(released, 0.0);
     }
     r.won = Player::winlose == 1;

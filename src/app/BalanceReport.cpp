@@ -176,10 +176,10 @@ ScoreSides scoreSides(const std::vector<const BalanceRace*>& races) {
 void printScores(const std::vector<BalanceRace>& races, const BalanceOptions& o, std::ostream& out) {
     if (o.eachRace)
         for (const BalanceRace& r : races)
-            out << fmt::format("race level {} seed {} bike {} {}: place {} time {:.2f} score {} (skid {}, nos {}) "
+            out << fmt::format("race level {} seed {} bike {} {}: place {} time {:.2f} score {} (skid {}, own {}, nos {}) "
                                "resets {}\n",
                                r.level, r.seed, r.bike, r.keys ? "keys" : "autopilot", r.place, r.playerTime, r.score,
-                               r.skid, r.nitro, r.resets);
+                               r.skid, r.ownSkid, r.nitro, r.resets);
     out << fmt::format("{:>5}  {:<11} {:>4}  {:>9}  {:>20}  {:>9}  {:>12}  {:>10}  {:>6}  {}\n", "level", "mode", "bike",
                        "autowins", "win score min/med/max", "keys low", "best low", "best keys", "resets", "wins ahead");
     int levels = 0, ahead = 0;

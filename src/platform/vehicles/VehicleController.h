@@ -76,6 +76,7 @@ public:
     // for an opponent that has finished): the laps it drives on lay no
     // marks for the score to count.
     bool laysMarks = true;
+    std::int32_t marksLaid = 0;  // skid-mark segments this vehicle laid (the layer counts the scene's)
 
     bool canControl = true;     // while off, no input acts
     float throttleInput = 0.f;  // 0 to 1

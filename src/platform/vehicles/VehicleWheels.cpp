@@ -114,6 +114,7 @@ void VehicleController::layMarks(int wheel, const WheelContact& c) {
     last = index;
     lastMarkAt_[w] = at;
     marked_[w] = true;
+    ++marksLaid;
 }
 
 }  // namespace dl
