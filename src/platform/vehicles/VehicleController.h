@@ -67,10 +67,13 @@ public:
     // on the road at kMarkSpeed or more over the ground, never while the
     // body touches a wall or within surfaces::kNoMarksOffWall of its last touch
     // (a bike knocking along a wall leaves it for a step at a time), nor for
-    // kNoMarksAfterReset seconds after it was put back on the road:
-    // scraping and flailing are not drifting.
+    // kNoMarksAfterReset seconds after it was put back on the road, nor
+    // kNoMarksAfterKnock seconds after it touched another vehicle or a prop
+    // (a bike knocked sideways is not drifting): scraping and flailing are
+    // not drifting.
     static constexpr float kMarkSpeed = 8.f;  // m/s, about 29 km/h
     static constexpr float kNoMarksAfterReset = 2.f;
+    static constexpr float kNoMarksAfterKnock = 1.f;
 
     // Off once the vehicle's race is over (the finish line switches it off
     // for an opponent that has finished): the laps it drives on lay no
@@ -220,6 +223,7 @@ private:
     std::array<int, 4> lastMark_{-1, -1, -1, -1};
     std::array<Vec3, 4> lastMarkAt_{};
     std::array<bool, 4> marked_{};
+    float sinceKnock_ = kNoMarksAfterKnock;  // seconds since it touched another vehicle or a prop
     Vec3 startPosition_{0.f};
     Quat startRotation_ = identityRotation();
     float steer_ = 0.f;
