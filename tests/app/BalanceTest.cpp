@@ -55,6 +55,26 @@ TEST(BalanceTest, ACleanWinOutscoresTheKeyboardPlayersLowFinishes) {
     EXPECT_TRUE(s.winsAhead()) << "lowest win " << s.lowestWin << ", best low finish " << s.highestLowFinish;
 }
 
+// Races where the keyboard player crashes its way to a low place, bumping
+// through the pack and resetting: the rivals it knocks about and its own
+// scrubbing at full lock once laid enough skid marks for such a finish to
+// outscore a clean win on the same seed. They lay none now.
+TEST(BalanceTest, AKeyboardPlayersCrashingLowFinishScoresBelowACleanWin) {
+    struct Case {
+        int level;
+        std::uint64_t seed;
+        float lookAhead;  // metres: how careless the keyboard player is
+    };
+    for (const Case& c : {Case{1, 10, 90.f}, Case{2, 3, 60.f}, Case{4, 1, 60.f}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed << " aiming " << c.lookAhead);
+        const BalanceRace win = playBalanceRace(c.level, c.seed, 1, "");
+        const BalanceRace keys = playBalanceRace(c.level, c.seed, 1, "", true, c.lookAhead);
+        ASSERT_TRUE(win.won);
+        ASSERT_GE(keys.place, 3);  // still a low finish: the case still tests something
+        EXPECT_LT(keys.score, win.score) << "skid " << keys.skid << " (its own " << keys.ownSkid << ")";
+    }
+}
+
 TEST(BalanceTest, OpponentSkillsRepeatFromTheSeedAndDifferInEachRace) {
     for (int level : {1, 15, 30, 50}) {
         SCOPED_TRACE(level);

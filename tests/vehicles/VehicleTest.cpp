@@ -169,6 +169,49 @@ TEST(VehicleTest, OnlySlidingFreeOnTheRoadAtSpeedLaysSkidMarks) {
     }
 }
 
+// A bike brought to 16 m/s on the open road (or left at rest), then driven
+// for 1.5 s with these controls: the skid segments it lays. Only a drift
+// marks the road: tyres that lose grip along their own line (scrubbing
+// wide at full lock, locking under the brake, spinning up from rest) do
+// not, however hard they slide.
+struct Manoeuvre {
+    const char* name;
+    bool fromRest;
+    float throttle, brake, steer, handbrake;
+    int fewest, most;
+};
+
+int marksOf(const Manoeuvre& m) {
+    RoadBench bench;
+    SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+    bench.vc->throttleInput = 1.f;
+    for (int k = 0; k < 500 && !m.fromRest && bench.vc->speed() < 16.f; ++k) bench.steps(1);
+    const int before = marks.i;
+    bench.vc->throttleInput = m.throttle;
+    bench.vc->brakeInput = m.brake;
+    bench.vc->steerInput = m.steer;
+    bench.vc->handbrakeInput = m.handbrake;
+    bench.stepSeconds(1.5);
+    return marks.i - before;
+}
+
+TEST(VehicleTest, OnlyADriftOrTheHandbrakeMarksTheRoad) {
+    const Manoeuvre runs[] = {
+        {"full lock at full throttle, scrubbing wide", false, 1.f, 0.f, 1.f, 0.f, 0, 0},
+        {"full lock off the throttle", false, 0.f, 0.f, -1.f, 0.f, 0, 0},
+        {"braking hard in a straight line", false, 0.f, 1.f, 0.f, 0.f, 0, 0},
+        {"full throttle from rest", true, 1.f, 0.f, 0.f, 0.f, 0, 0},
+        {"a handbrake drift at full lock", false, 0.f, 0.f, 1.f, 1.f, 4, 1000},
+        {"a handbrake drift on the throttle", false, 1.f, 0.f, -1.f, 1.f, 4, 1000},
+    };
+    for (const Manoeuvre& m : runs) {
+        SCOPED_TRACE(m.name);
+        const int laid = marksOf(m);
+        EXPECT_GE(laid, m.fewest);
+        EXPECT_LE(laid, m.most);
+    }
+}
+
 // A put-back bike shoved into a slide at speed (as a rival might) lays no
 // marks until two seconds have passed, and marks again after.
 TEST(VehicleTest, LaysNoSkidMarksInTheSecondsAfterAReset) {
