@@ -239,6 +239,30 @@ TEST(VehicleTest, LaysNoSkidMarksInTheSecondsAfterAReset) {
     EXPECT_GT(shovedSlide(0.6), 4) << "2.2 s after the reset";
 }
 
+// A bike shoved into a handbrake slide at speed straight from a knock by
+// another bike (standing so close that the two bodies touch) lays no marks
+// for the next second: a bike knocked about in the pack is not drifting.
+// The same shove with the other bike well clear marks the road.
+TEST(VehicleTest, LaysNoSkidMarksJustAfterAKnockFromAnotherBike) {
+    struct Case {
+        const char* name;
+        float rivalAcross;  // metres to the right of the bike
+        int fewest, most;
+    };
+    for (const Case& c : {Case{"knocked by a bike alongside", 0.9f, 0, 0}, Case{"the other bike clear", 6.f, 4, 1000}}) {
+        SCOPED_TRACE(c.name);
+        RoadBench bench({0.f, 0.f, 0.f}, [&](Scene& s) { test::vehicle(s, "Rival", {c.rivalAcross, 0.f, 0.f}); });
+        SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+        const int before = marks.i;
+        bench.vc->gameObject().getComponent<Rigidbody>()->setVelocity(bench.vc->transform().forward() * 16.f);
+        bench.vc->handbrakeInput = 1.f;
+        bench.vc->steerInput = 1.f;
+        bench.stepSeconds(0.6);
+        EXPECT_GE(marks.i - before, c.fewest);
+        EXPECT_LE(marks.i - before, c.most);
+    }
+}
+
 // Off the end of the road, down below the world, and back on the road:
 // at the waypoint it was last near, facing the next; or where it started.
 TEST(VehicleTest, FallingBelowTheWorldPutsItBackOnTheRoad) {
