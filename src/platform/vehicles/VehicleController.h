@@ -63,14 +63,15 @@ public:
     static constexpr float kFlippedFor = 2.f;
     static constexpr float kOffRoadFor = 3.f;
 
-    // Skid marks, which the score counts, are laid only where a wheel slides
-    // on the road at kMarkSpeed or more over the ground, never while the
+    // Skid marks, which the score counts, are laid only where the bike
+    // drifts: a rear wheel sliding sideways, or locked by the handbrake, on
+    // the road at kMarkSpeed or more over the ground (VehicleWheels.cpp;
+    // understeer and wheelspin lay none), never while the
     // body touches a wall or within surfaces::kNoMarksOffWall of its last touch
     // (a bike knocking along a wall leaves it for a step at a time), nor for
     // kNoMarksAfterReset seconds after it was put back on the road, nor
     // kNoMarksAfterKnock seconds after it touched another vehicle or a prop
-    // (a bike knocked sideways is not drifting): scraping and flailing are
-    // not drifting.
+    // (a bike knocked sideways): scraping and flailing are not drifting.
     static constexpr float kMarkSpeed = 8.f;  // m/s, about 29 km/h
     static constexpr float kNoMarksAfterReset = 2.f;
     static constexpr float kNoMarksAfterKnock = 1.f;
@@ -148,7 +149,7 @@ public:
 
     // --- What the vehicle feels, for its sounds (VehicleSenses.cpp) ---
     // Read-only views of the last physics step.
-    static constexpr float kSlideHeard = 0.35f;  // the slip at which a wheel marks the road
+    static constexpr float kSlideHeard = 0.35f;  // the slide at which a rear wheel marks the road
     // How hard the sliding wheels slide (0 to 1), where a wheel would lay a
     // skid mark; 0 where none would (a crawl, a wall, just put back).
     float slideAmount() const;
