@@ -27,13 +27,14 @@ struct Job {
     int level, bike;
     std::uint64_t seed;
     bool keys = false;
+    float lookAhead = 0.f;  // the keyboard player's; 0: its usual distance
 };
 
 std::string encode(const BalanceRace& r) {
-    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {} {} {} {} {}", r.level, r.bike, r.seed,
+    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {} {} {} {} {} {} {:.1f}", r.level, r.bike, r.seed,
                                 r.mode == "One vs One" ? "V" : r.mode.substr(0, 1), r.won ? 1 : 0, r.place,
                                 r.opponents, r.playerTime, r.raceSeconds, r.longestStuck, r.payout, r.resets, r.score,
-                                r.skid, r.nitro, r.keys ? 1 : 0);
+                                r.skid, r.nitro, r.keys ? 1 : 0, r.ownSkid, r.lookAhead);
     for (int k = 0; k < r.opponents; ++k) s += fmt::format(" {} {:.3f}", r.rivalPlaces[k], r.rivalTimes[k]);
     return s + "\n";
 }
@@ -46,7 +47,7 @@ BalanceRace decode(const std::string& line) {
     std::string mode;
     int won = 0, keys = 0;
     in >> r.level >> r.bike >> r.seed >> mode >> won >> r.place >> r.opponents >> r.playerTime >> r.raceSeconds >>
-        r.longestStuck >> r.payout >> r.resets >> r.score >> r.skid >> r.nitro >> keys;
+        r.longestStuck >> r.payout >> r.resets >> r.score >> r.skid >> r.nitro >> keys >> r.ownSkid >> r.lookAhead;
     r.mode = modes.count(mode) ? modes.at(mode) : mode;
     r.won = won != 0;
     r.keys = keys != 0;
@@ -148,13 +149,18 @@ std::vector<CareerResult> runCareers(const BalanceOptions& o, int count, std::os
 }  // namespace
 
 int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progress) {
+    // The keyboard player races once per look-ahead for the scores, at the
+    // first one otherwise; the autopilot once.
+    std::vector<float> aims = o.lookAheads.empty() ? std::vector<float>{0.f} : o.lookAheads;
+    if (!o.scores) aims.resize(1);
     std::vector<Job> jobs;
     for (bool keys : {false, true}) {
         if (keys != o.keys && !o.scores) continue;
-        for (int bike : o.bikes)
-            for (int level = o.firstLevel; level <= o.lastLevel; ++level)
-                for (int seed = 1; seed <= o.seeds; ++seed)
-                    jobs.push_back({level, bike, static_cast<std::uint64_t>(seed), keys});
+        for (float aim : keys ? aims : std::vector<float>{0.f})
+            for (int bike : o.bikes)
+                for (int level = o.firstLevel; level <= o.lastLevel; ++level)
+                    for (int seed = 1; seed <= o.seeds; ++seed)
+                        jobs.push_back({level, bike, static_cast<std::uint64_t>(seed), keys, aim});
     }
     if (jobs.empty()) {
         progress << "balance: nothing to race (check --levels and --seeds)\n";
@@ -172,7 +178,7 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
         const auto lines = runTasks(
             jobs.size(), workersFor(o, jobs.size()),
             [&](std::size_t j) {
-                return encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys, o.lookAhead));
+                return encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys, jobs[j].lookAhead));
             },
             "races", progress);
         for (const std::string& line : lines) races.push_back(decode(line));
@@ -188,7 +194,8 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
         return 1;
     }
     std::sort(races.begin(), races.end(), [](const BalanceRace& a, const BalanceRace& b) {
-        return std::tie(a.keys, a.bike, a.level, a.seed) < std::tie(b.keys, b.bike, b.level, b.seed);
+        return std::tie(a.keys, a.lookAhead, a.bike, a.level, a.seed) <
+               std::tie(b.keys, b.lookAhead, b.bike, b.level, b.seed);
     });
     if (o.scores) {
         printScores(races, o, out);

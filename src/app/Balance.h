@@ -21,9 +21,11 @@ struct BalanceOptions {
     int jobs = 0;  // worker processes; 0: one per core
     bool eachRace = false;  // also a line per race
     // The keyboard player (KeyDriver) instead of the autopilot, aiming this
-    // many metres down the road (0: its usual distance; more: more careless).
+    // many metres down the road (none: its usual distance; more: more
+    // careless). With `scores`, each distance races and gets its own table;
+    // otherwise the first one drives.
     bool keys = false;
-    float lookAhead = 0.f;
+    std::vector<float> lookAheads;
     // Every race twice, on the autopilot and with the keyboard player, and
     // the two sets of scores side by side per level.
     bool scores = false;
@@ -50,7 +52,9 @@ struct BalanceRace {
     int resets = 0;                   // times the player's bike was put back on the road
     int score = 0;                    // the results' score (place, time, drifting, nitro)
     int skid = 0, nitro = 0;          // the skid-mark segments and nitro bursts it counted
+    int ownSkid = 0;                  // of those segments, the ones the player's bike laid
     bool keys = false;                // driven by the keyboard player rather than the autopilot
+    float lookAhead = 0.f;            // metres the keyboard player aimed down the road (0: the autopilot)
 };
 
 // One race: a fresh in-memory store, the level, the bike, the seed; the

@@ -102,6 +102,8 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
     r.bike = index + 1;
     r.seed = seed;
     r.keys = keyboard;
+    const float aim = lookAhead > 0.f ? lookAhead : KeyDriver::kLookAhead;
+    r.lookAhead = keyboard ? aim : 0.f;
     const auto mode = levelMode(level);
     r.mode = mode ? modeName(*mode) : "none";
     r.opponents = mode ? opponentsIn(*mode) : 0;
@@ -109,7 +111,7 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
     engine.loadSceneNow("Race");
     for (int code : heldKeys(hold)) engine.setKeyNow(code, true);
     StuckWatch stuck;
-    KeyDriver driver(lookAhead > 0.f ? lookAhead : KeyDriver::kLookAhead);
+    KeyDriver driver(aim);
     double released = -1.0;
     while (engine.scene() && engine.scene()->name() == "Race" && engine.time().sceneTime < kLongestRace) {
         if (keyboard) driver.drive(engine, kStep);
@@ -120,6 +122,7 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
         auto* vc = player ? player->getComponent<VehicleController>() : nullptr;
         if (vc && vc->canControl && released < 0.0) released = engine.time().sceneTime;
         if (vc) r.resets = vc->resets;
+        if (vc) r.ownSkid = vc->marksLaid;
         r.raceSeconds = engine.time().sceneTime - std::max(released, 0.0);
     }
     r.won = Player::winlose == 1;

@@ -173,31 +173,54 @@ ScoreSides scoreSides(const std::vector<const BalanceRace*>& races) {
     return s;
 }
 
+namespace {
+// The keyboard player's look-aheads among the races, in order.
+std::vector<float> lookAheadsOf(const std::vector<BalanceRace>& races) {
+    std::vector<float> aims;
+    for (const BalanceRace& r : races)
+        if (r.keys && std::find(aims.begin(), aims.end(), r.lookAhead) == aims.end()) aims.push_back(r.lookAhead);
+    std::sort(aims.begin(), aims.end());
+    return aims;
+}
+}  // namespace
+
 void printScores(const std::vector<BalanceRace>& races, const BalanceOptions& o, std::ostream& out) {
     if (o.eachRace)
         for (const BalanceRace& r : races)
-            out << fmt::format("race level {} seed {} bike {} {}: place {} time {:.2f} score {} (skid {}, nos {}) "
+            out << fmt::format("race level {} seed {} bike {} {}: place {} time {:.2f} score {} (skid {}, own {}, nos {}) "
                                "resets {}\n",
-                               r.level, r.seed, r.bike, r.keys ? "keys" : "autopilot", r.place, r.playerTime, r.score,
-                               r.skid, r.nitro, r.resets);
-    out << fmt::format("{:>5}  {:<11} {:>4}  {:>9}  {:>20}  {:>9}  {:>12}  {:>10}  {:>6}  {}\n", "level", "mode", "bike",
-                       "autowins", "win score min/med/max", "keys low", "best low", "best keys", "resets", "wins ahead");
-    int levels = 0, ahead = 0;
-    for (int bike : bikesOf(races))
-        for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
-            const auto set = select(races, bike, level, level);
-            if (set.empty()) continue;
-            const ScoreSides s = scoreSides(set);
-            ++levels;
-            if (s.winsAhead()) ++ahead;
-            out << fmt::format("{:>5}  {:<11} {:>4}  {:>4}/{:<4}  {:>20}  {:>4}/{:<4}  {:>12}  {:>10}  {:>6}  {}\n", level,
-                               set.front()->mode, bike, s.autopilotWins, o.seeds,
-                               fmt::format("{}/{}/{}", s.lowestWin, s.medianWin, s.highestWin), s.keyLowFinishes,
-                               s.keyRaces, s.keyLowFinishes ? std::to_string(s.highestLowFinish) : "-",
-                               s.highestKeyScore, s.medianKeyResets, s.winsAhead() ? "yes" : "NO");
-        }
-    out << fmt::format("\nevery autopilot win outscored every low keyboard finish on {} of {} levels\n", ahead,
-                       levels);
+                               r.level, r.seed, r.bike, r.keys ? fmt::format("keys {:g} m", r.lookAhead) : "autopilot",
+                               r.place, r.playerTime, r.score, r.skid, r.ownSkid, r.nitro, r.resets);
+    std::vector<std::string> verdicts;
+    for (float aim : lookAheadsOf(races)) {
+        // The autopilot's races beside the keyboard player's at this look-ahead.
+        std::vector<BalanceRace> sides;
+        for (const BalanceRace& r : races)
+            if (!r.keys || r.lookAhead == aim) sides.push_back(r);
+        out << fmt::format("\nthe keyboard player aiming {:g} m down the road:\n", aim);
+        out << fmt::format("{:>5}  {:<11} {:>4}  {:>9}  {:>20}  {:>9}  {:>12}  {:>10}  {:>6}  {}\n", "level", "mode",
+                           "bike", "autowins", "win score min/med/max", "keys low", "best low", "best keys", "resets",
+                           "wins ahead");
+        int levels = 0, ahead = 0;
+        for (int bike : bikesOf(sides))
+            for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
+                const auto set = select(sides, bike, level, level);
+                if (set.empty()) continue;
+                const ScoreSides s = scoreSides(set);
+                ++levels;
+                if (s.winsAhead()) ++ahead;
+                out << fmt::format("{:>5}  {:<11} {:>4}  {:>4}/{:<4}  {:>20}  {:>4}/{:<4}  {:>12}  {:>10}  {:>6}  {}\n",
+                                   level, set.front()->mode, bike, s.autopilotWins, o.seeds,
+                                   fmt::format("{}/{}/{}", s.lowestWin, s.medianWin, s.highestWin), s.keyLowFinishes,
+                                   s.keyRaces, s.keyLowFinishes ? std::to_string(s.highestLowFinish) : "-",
+                                   s.highestKeyScore, s.medianKeyResets, s.winsAhead() ? "yes" : "NO");
+            }
+        verdicts.push_back(fmt::format("every autopilot win outscored every low keyboard finish on {} of {} levels "
+                                       "(look-ahead {:g} m)\n",
+                                       ahead, levels, aim));
+    }
+    out << "\n";
+    for (const std::string& v : verdicts) out << v;
 }
 
 void printCareers(const std::vector<CareerResult>& careers, const BalanceOptions& o, std::ostream& out) {

@@ -60,6 +60,7 @@ DriverSkill autopilotSkill() {
     s.pace = 1.f;
     s.cornerGrip = 9.f;
     s.brakePlan = 8.f;
+    s.driftTurn = kAutopilotDriftTurn;
     return s;
 }
 

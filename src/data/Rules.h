@@ -52,7 +52,12 @@ inline constexpr std::array<FieldPoint, 8> kFieldCurve = {{
 }};
 
 // The autopilot on the player's bike drives at one fixed, good skill on
-// every level, so that it is a yardstick for the opponents' curve.
+// every level, so that it is a yardstick for the opponents' curve. As an
+// arcade player would, it drifts on the handbrake into the bends that turn
+// more than kAutopilotDriftTurn radians over the road just ahead: the
+// drift's skid marks are much of what a race pays, and the careers' pace
+// to the dearer bikes rests on them. Opponents never drift.
+inline constexpr float kAutopilotDriftTurn = 0.35f;
 DriverSkill autopilotSkill();
 
 // The opponents' skill on a level: each of the four (slot 0 to 3) gets its

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
 #include "app/Balance.h"
 #include "app/BalanceReport.h"
@@ -53,6 +54,56 @@ TEST(BalanceTest, ACleanWinOutscoresTheKeyboardPlayersLowFinishes) {
     EXPECT_EQ(s.autopilotWins, 3);
     EXPECT_GE(s.keyLowFinishes, 1);
     EXPECT_TRUE(s.winsAhead()) << "lowest win " << s.lowestWin << ", best low finish " << s.highestLowFinish;
+}
+
+// Races where the keyboard player crashes its way to a low place, bumping
+// through the pack and resetting: the rivals it knocks about and its own
+// scrubbing at full lock once laid enough skid marks for such a finish to
+// outscore a clean win on the same seed. They lay none now.
+TEST(BalanceTest, AKeyboardPlayersCrashingLowFinishScoresBelowACleanWin) {
+    struct Case {
+        int level;
+        std::uint64_t seed;
+        float lookAhead;  // metres: how careless the keyboard player is
+    };
+    for (const Case& c : {Case{1, 10, 90.f}, Case{2, 3, 60.f}, Case{4, 1, 60.f}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed << " aiming " << c.lookAhead);
+        const BalanceRace win = playBalanceRace(c.level, c.seed, 1, "");
+        const BalanceRace keys = playBalanceRace(c.level, c.seed, 1, "", true, c.lookAhead);
+        ASSERT_TRUE(win.won);
+        ASSERT_GE(keys.place, 3);  // still a low finish: the case still tests something
+        EXPECT_LT(keys.score, win.score) << "skid " << keys.skid << " (its own " << keys.ownSkid << ")";
+    }
+}
+
+// Several look-aheads in one sweep: each gets its own table against the
+// same autopilot wins, so a careless player's high low finish shows under
+// its own distance and does not hide behind a careful one's.
+TEST(BalanceTest, TheScoresTableGivesEachLookAheadItsOwnVerdict) {
+    auto race = [](bool keys, float lookAhead, int place, int score) {
+        BalanceRace r;
+        r.level = 1;
+        r.mode = "Classic";
+        r.keys = keys;
+        r.lookAhead = lookAhead;
+        r.place = place;
+        r.won = place == 1;
+        r.playerTime = 80.f;
+        r.score = score;
+        return r;
+    };
+    const std::vector<BalanceRace> races = {race(false, 0.f, 1, 500), race(true, 30.f, 3, 300),
+                                            race(true, 90.f, 3, 600)};
+    BalanceOptions o;
+    o.firstLevel = o.lastLevel = 1;
+    o.seeds = 1;
+    std::ostringstream out;
+    printScores(races, o, out);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("aiming 30 m"), std::string::npos) << text;
+    EXPECT_NE(text.find("aiming 90 m"), std::string::npos) << text;
+    EXPECT_NE(text.find("on 1 of 1 levels (look-ahead 30 m)"), std::string::npos) << text;
+    EXPECT_NE(text.find("on 0 of 1 levels (look-ahead 90 m)"), std::string::npos) << text;
 }
 
 TEST(BalanceTest, OpponentSkillsRepeatFromTheSeedAndDifferInEachRace) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "physics/PhysicsScenes.h"
+#include "data/Rules.h"
 #include "platform/vehicles/AiDriver.h"
+#include "platform/vehicles/SkidMarkLayer.h"
 
 namespace dl {
 namespace {
@@ -72,6 +74,44 @@ TEST(AiDriverTest, AMissingRouteIsReportedOnce) {
         return l.level == LogLevel::Error && l.text.find("AiDriver") != std::string::npos;
     });
     EXPECT_EQ(reports, 1);
+}
+
+// A lap of the square, whose corners turn a quarter round: a driver with a
+// drift turn throws the bike into a handbrake drift at each corner and
+// marks the road, yet laps in order and on the road as fast as one that
+// brakes; one without never touches the handbrake and, braking hard into
+// the corners, slides little.
+TEST(AiDriverTest, ADriverThatDriftsSlidesThroughTheCornersAndOneThatDoesNotBrakes) {
+    struct Lap {
+        int handbrakeSteps = 0, marks = 0;
+        std::vector<int> passed;
+        double seconds = 0.0;
+    };
+    auto lap = [](float driftTurn) {
+        LoopBench bench;
+        DriverSkill skill = rules::autopilotSkill();
+        skill.driftTurn = driftTurn;
+        bench.ai->setSkill(skill);
+        SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+        Lap l;
+        int k = 0;
+        for (; k < 5000 && bench.ai->laps < 1; ++k) {
+            bench.steps(1);
+            if (bench.vc->handbrakeInput > 0.f) ++l.handbrakeSteps;
+            if (l.passed.empty() || l.passed.back() != bench.ai->currentWaypointIndex)
+                l.passed.push_back(bench.ai->currentWaypointIndex);
+        }
+        l.marks = marks.i;
+        l.seconds = k * Time::kFixedStep;
+        return l;
+    };
+    const Lap braking = lap(0.f);
+    const Lap drifting = lap(rules::kAutopilotDriftTurn);
+    EXPECT_EQ(braking.handbrakeSteps, 0);
+    EXPECT_GT(drifting.handbrakeSteps, 0);
+    EXPECT_GE(drifting.marks, 3 * braking.marks + 8) << "braking laid " << braking.marks;
+    EXPECT_EQ(drifting.passed, braking.passed);
+    EXPECT_LT(drifting.seconds, braking.seconds * 1.1);
 }
 
 }  // namespace

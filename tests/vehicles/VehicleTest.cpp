@@ -169,6 +169,49 @@ TEST(VehicleTest, OnlySlidingFreeOnTheRoadAtSpeedLaysSkidMarks) {
     }
 }
 
+// A bike brought to 16 m/s on the open road (or left at rest), then driven
+// for 1.5 s with these controls: the skid segments it lays. Only a drift
+// marks the road: tyres that lose grip along their own line (scrubbing
+// wide at full lock, locking under the brake, spinning up from rest) do
+// not, however hard they slide.
+struct Manoeuvre {
+    const char* name;
+    bool fromRest;
+    float throttle, brake, steer, handbrake;
+    int fewest, most;
+};
+
+int marksOf(const Manoeuvre& m) {
+    RoadBench bench;
+    SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+    bench.vc->throttleInput = 1.f;
+    for (int k = 0; k < 500 && !m.fromRest && bench.vc->speed() < 16.f; ++k) bench.steps(1);
+    const int before = marks.i;
+    bench.vc->throttleInput = m.throttle;
+    bench.vc->brakeInput = m.brake;
+    bench.vc->steerInput = m.steer;
+    bench.vc->handbrakeInput = m.handbrake;
+    bench.stepSeconds(1.5);
+    return marks.i - before;
+}
+
+TEST(VehicleTest, OnlyADriftOrTheHandbrakeMarksTheRoad) {
+    const Manoeuvre runs[] = {
+        {"full lock at full throttle, scrubbing wide", false, 1.f, 0.f, 1.f, 0.f, 0, 0},
+        {"full lock off the throttle", false, 0.f, 0.f, -1.f, 0.f, 0, 0},
+        {"braking hard in a straight line", false, 0.f, 1.f, 0.f, 0.f, 0, 0},
+        {"full throttle from rest", true, 1.f, 0.f, 0.f, 0.f, 0, 0},
+        {"a handbrake drift at full lock", false, 0.f, 0.f, 1.f, 1.f, 4, 1000},
+        {"a handbrake drift on the throttle", false, 1.f, 0.f, -1.f, 1.f, 4, 1000},
+    };
+    for (const Manoeuvre& m : runs) {
+        SCOPED_TRACE(m.name);
+        const int laid = marksOf(m);
+        EXPECT_GE(laid, m.fewest);
+        EXPECT_LE(laid, m.most);
+    }
+}
+
 // A put-back bike shoved into a slide at speed (as a rival might) lays no
 // marks until two seconds have passed, and marks again after.
 TEST(VehicleTest, LaysNoSkidMarksInTheSecondsAfterAReset) {
@@ -194,6 +237,30 @@ TEST(VehicleTest, LaysNoSkidMarksInTheSecondsAfterAReset) {
     EXPECT_EQ(shovedSlide(0.5), 0) << "1.4 s after the reset";
     bench.stepSeconds(0.3);
     EXPECT_GT(shovedSlide(0.6), 4) << "2.2 s after the reset";
+}
+
+// A bike shoved into a handbrake slide at speed straight from a knock by
+// another bike (standing so close that the two bodies touch) lays no marks
+// for the next second: a bike knocked about in the pack is not drifting.
+// The same shove with the other bike well clear marks the road.
+TEST(VehicleTest, LaysNoSkidMarksJustAfterAKnockFromAnotherBike) {
+    struct Case {
+        const char* name;
+        float rivalAcross;  // metres to the right of the bike
+        int fewest, most;
+    };
+    for (const Case& c : {Case{"knocked by a bike alongside", 0.9f, 0, 0}, Case{"the other bike clear", 6.f, 4, 1000}}) {
+        SCOPED_TRACE(c.name);
+        RoadBench bench({0.f, 0.f, 0.f}, [&](Scene& s) { test::vehicle(s, "Rival", {c.rivalAcross, 0.f, 0.f}); });
+        SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());
+        const int before = marks.i;
+        bench.vc->gameObject().getComponent<Rigidbody>()->setVelocity(bench.vc->transform().forward() * 16.f);
+        bench.vc->handbrakeInput = 1.f;
+        bench.vc->steerInput = 1.f;
+        bench.stepSeconds(0.6);
+        EXPECT_GE(marks.i - before, c.fewest);
+        EXPECT_LE(marks.i - before, c.most);
+    }
 }
 
 // Off the end of the road, down below the world, and back on the road:

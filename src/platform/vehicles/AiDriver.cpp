@@ -21,6 +21,16 @@ constexpr int kLookAhead = 12;         // waypoints at most
 constexpr float kOffsetRate = 4.f;     // m/s it moves across the road to a new line
 constexpr float kHoldLine = 0.08f;     // steering per metre off the line it wants
 constexpr float kHoldLineMost = 0.35f;
+// Drifting: only this fast, into a bend that turns more than the skill's
+// drift turn, and with the aim at least this share of it off the nose.
+constexpr float kDriftFrom = 12.f;     // m/s
+constexpr float kDriftHold = 0.4f;
+constexpr float kBendReach = 30.f;     // metres of road ahead it reads a bend over
+// A drift that has not brought the nose round in kDriftLongest is let go,
+// and the next waits kDriftRest: a slide gone wrong is not held into the wall.
+constexpr float kDriftLongest = 0.8f;  // seconds
+constexpr float kDriftRest = 1.f;
+constexpr float kDriftClear = 12.f;    // metres to the nearest other vehicle
 
 // Mistakes: how long each lasts and what it does.
 constexpr float kRunWideFor = 0.7f, kRunWideSteer = 0.7f, kRunWideSpeed = 1.05f;
@@ -171,6 +181,53 @@ void AiDriver::steerAndPace(const std::vector<GameObject*>& list, float dt) {
     if (mistake_ == Mistake::Lift) vehicle_->throttleInput = std::min(vehicle_->throttleInput, kLiftThrottle);
     vehicle_->brakeInput = v > target + 2.f ? std::clamp((v - target) / 6.f, 0.3f, 1.f) : 0.f;
     vehicle_->handbrakeInput = 0.f;
+    driftThrough(list, angle, dt);
+}
+
+// No other vehicle within kDriftClear: a drift swings the tail across the
+// road, and into a rival it is a crash.
+bool AiDriver::clearToDrift() {
+    const Vec3 here = transform().position();
+    for (const VehicleController* o : others())
+        if (o->gameObject().activeInHierarchy() && glm::distance(o->transform().position(), here) < kDriftClear)
+            return false;
+    return true;
+}
+
+// How far the road turns over the next kBendReach metres of its line: the
+// heading changes between the aim points, from the bike's own heading.
+float AiDriver::bendAhead(const std::vector<GameObject*>& list) const {
+    const int n = static_cast<int>(list.size());
+    Vec3 from = transform().position();
+    Vec3 heading = flat(transform().forward());
+    if (glm::length(heading) < 1e-3f) return 0.f;
+    heading = glm::normalize(heading);
+    float travelled = 0.f, turned = 0.f;
+    for (int k = 0; k < std::min(n, kLookAhead) && travelled < kBendReach; ++k) {
+        const Vec3 seg = flat(aimAt(currentWaypointIndex + k) - from);
+        const float len = glm::length(seg);
+        if (len < 0.5f) continue;
+        const Vec3 dir = seg / len;
+        turned += glm::dot(glm::cross(heading, dir), kUp) < 0.f ? -angleBetween(heading, dir) : angleBetween(heading, dir);
+        travelled += len;
+        heading = dir;
+        from += seg;
+    }
+    return std::abs(turned);
+}
+
+// A sharp bend at speed, for a driver that drifts: the handbrake swings the
+// bike round it instead of the brake, until the nose points near the aim.
+void AiDriver::driftThrough(const std::vector<GameObject*>& list, float angle, float dt) {
+    if (skill_.driftTurn <= 0.f) return;
+    const bool turning = vehicle_->speed() > kDriftFrom && std::abs(angle) > skill_.driftTurn * kDriftHold;
+    driftRest_ = std::max(0.f, driftRest_ - dt);
+    driftFor_ = drifting_ ? driftFor_ + dt : 0.f;
+    if (drifting_ && driftFor_ > kDriftLongest) driftRest_ = kDriftRest;  // a slide that will not come round
+    drifting_ = turning && driftRest_ <= 0.f && (drifting_ || (bendAhead(list) > skill_.driftTurn && clearToDrift()));
+    if (!drifting_) return;
+    vehicle_->handbrakeInput = 1.f;
+    vehicle_->brakeInput = 0.f;
 }
 
 // The highest speed from which it can still take every turn within its

@@ -1,6 +1,7 @@
 #pragma once
 // The computer's driver: steers its vehicle round the waypoints of a
-// WaypointContainer on a line of its own, brakes for sharp turns, races the
+// WaypointContainer on a line of its own, brakes for sharp turns (or, with
+// a drift turn in its skill, drifts round them on the handbrake), races the
 // vehicles round it (pulls out to pass a slower one, covers one closing
 // from behind, never drives into one on purpose), makes the odd mistake,
 // and backs off when stuck. It also takes the coins its vehicle drives
@@ -29,6 +30,9 @@ struct DriverSkill {
     float turnIn = 0.f;        // metres before the reach radius that it turns for the next waypoint
     float mistakesPerMinute = 0.f;  // running wide, braking late, lifting
     float defence = 0.f;       // 0 to 1: how hard it covers a vehicle closing from behind
+    // Radians off its aim at which it throws the bike into a handbrake drift
+    // at speed, holding it until the nose comes round; 0: it never drifts.
+    float driftTurn = 0.f;
     std::uint64_t seed = 1;    // draws its mistakes
 };
 
@@ -80,6 +84,9 @@ private:
     float angleTo(Vec3 target) const;
     float lateralOnPath() const;
     void drawMistake(float dt);
+    void driftThrough(const std::vector<GameObject*>& list, float angle, float dt);
+    float bendAhead(const std::vector<GameObject*>& list) const;
+    bool clearToDrift();
     // AiTraffic.cpp
     Traffic traffic(float lineOffset);
     const std::vector<VehicleController*>& others();
@@ -98,6 +105,9 @@ private:
     float passHold_ = 0.f;    // seconds it keeps to the passing side
     Mistake mistake_ = Mistake::None;
     float mistakeLeft_ = 0.f;
+    bool drifting_ = false;   // holding a handbrake drift through a bend
+    float driftFor_ = 0.f;    // seconds into the drift it holds
+    float driftRest_ = 0.f;   // seconds before it may drift again
 };
 
 }  // namespace dl

@@ -63,19 +63,24 @@ public:
     static constexpr float kFlippedFor = 2.f;
     static constexpr float kOffRoadFor = 3.f;
 
-    // Skid marks, which the score counts, are laid only where a wheel slides
-    // on the road at kMarkSpeed or more over the ground, never while the
+    // Skid marks, which the score counts, are laid only where the bike
+    // drifts: a rear wheel sliding sideways, or locked by the handbrake, on
+    // the road at kMarkSpeed or more over the ground (VehicleWheels.cpp;
+    // understeer and wheelspin lay none), never while the
     // body touches a wall or within surfaces::kNoMarksOffWall of its last touch
     // (a bike knocking along a wall leaves it for a step at a time), nor for
-    // kNoMarksAfterReset seconds after it was put back on the road:
-    // scraping and flailing are not drifting.
+    // kNoMarksAfterReset seconds after it was put back on the road, nor
+    // kNoMarksAfterKnock seconds after it touched another vehicle or a prop
+    // (a bike knocked sideways): scraping and flailing are not drifting.
     static constexpr float kMarkSpeed = 8.f;  // m/s, about 29 km/h
     static constexpr float kNoMarksAfterReset = 2.f;
+    static constexpr float kNoMarksAfterKnock = 1.f;
 
     // Off once the vehicle's race is over (the finish line switches it off
     // for an opponent that has finished): the laps it drives on lay no
     // marks for the score to count.
     bool laysMarks = true;
+    std::int32_t marksLaid = 0;  // skid-mark segments this vehicle laid (the layer counts the scene's)
 
     bool canControl = true;     // while off, no input acts
     float throttleInput = 0.f;  // 0 to 1
@@ -144,7 +149,7 @@ public:
 
     // --- What the vehicle feels, for its sounds (VehicleSenses.cpp) ---
     // Read-only views of the last physics step.
-    static constexpr float kSlideHeard = 0.35f;  // the slip at which a wheel marks the road
+    static constexpr float kSlideHeard = 0.35f;  // the slide at which a rear wheel marks the road
     // How hard the sliding wheels slide (0 to 1), where a wheel would lay a
     // skid mark; 0 where none would (a crawl, a wall, just put back).
     float slideAmount() const;
@@ -219,6 +224,7 @@ private:
     std::array<int, 4> lastMark_{-1, -1, -1, -1};
     std::array<Vec3, 4> lastMarkAt_{};
     std::array<bool, 4> marked_{};
+    float sinceKnock_ = kNoMarksAfterKnock;  // seconds since it touched another vehicle or a prop
     Vec3 startPosition_{0.f};
     Quat startRotation_ = identityRotation();
     float steer_ = 0.f;

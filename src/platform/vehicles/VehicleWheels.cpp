@@ -1,6 +1,6 @@
 // The vehicle's wheels as the scene sees them: child objects that follow
-// the suspension and spin, and skid marks where they really slide: one
-// segment per metre of sliding, so a mark counts distance, not time.
+// the suspension and spin, and skid marks where the bike drifts: one
+// segment per few metres of sliding, so a mark counts distance, not time.
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,11 @@ namespace {
 constexpr std::array<const char*, 4> kWheelNames{"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 constexpr float kHalfTrack = 0.55f;      // wheel places made when the scene gives none
 constexpr float kHalfBase = 0.7f;
-constexpr float kSideSlipFree = 2.5f;    // m/s of sideways sliding that leaves no mark
-constexpr float kSideSlipRange = 3.f;
+// A rear wheel's drift angle, between where it rolls and where it goes:
+// up to kDriftAngleFree the tyre's ordinary cornering slip, leaving no mark;
+// the slide reaches kSlideHeard (a mark) kDriftAngleRange * kSlideHeard past it.
+constexpr float kDriftAngleFree = 0.14f;   // radians, about 8 degrees
+constexpr float kDriftAngleRange = 0.17f;  // radians from no slide to a full one
 constexpr float kMarkLift = 0.02f;
 constexpr float kMarksWhileGoingFor = 5.f;  // seconds after the last waypoint passed: sliding on the spot leaves none
 
@@ -55,6 +58,8 @@ int VehicleController::wheelsOnGround() const {
 
 void VehicleController::moveWheels(float dt) {
     const bool handbrake = controls().handbrake > 0.f;
+    constexpr LayerMask kKnocks = layerBit(layers::Vehicle) | layerBit(layers::Prop);
+    sinceKnock_ = rigidbody_ && touchesLayers(engine(), *rigidbody_, kKnocks) ? 0.f : sinceKnock_ + dt;
     const bool marking = marksAllowed();
     for (std::size_t w = 0; w < wheels.size(); ++w) {
         const WheelContact& c = vehicle_->contact(w);
@@ -70,30 +75,34 @@ void VehicleController::moveWheels(float dt) {
     }
 }
 
-// Not once its race is over, nor in the seconds after a put-back, nor
-// while the body scrapes a wall or has just left it: a bike glancing along
-// a wall touches it on and off.
+// Not once its race is over, nor in the seconds after a put-back or a
+// knock from another bike, nor while the body scrapes a wall or has just
+// left it: a bike glancing along a wall touches it on and off.
 bool VehicleController::marksAllowed() const {
     if (!laysMarks) return false;
-    if (sinceReset_ < kNoMarksAfterReset) return false;
+    if (sinceReset_ < kNoMarksAfterReset || sinceKnock_ < kNoMarksAfterKnock) return false;
     return offWallFor_ >= surfaces::kNoMarksOffWall;
 }
 
-// How much a wheel slides: the tyre past its grip or the bike sliding
-// sideways in a hard turn at speed, or the locked rear under the handbrake,
-// while the vehicle is on its way round the route. Only a wheel on the road
-// going over it at kMarkSpeed or more slides: a wheel up on a wall or a crawl
-// leaves nothing.
+// How much a wheel slides, as a drift slides: a rear wheel going sideways
+// over the road at more than kDriftAngleFree off its rolling line, or
+// locked under the handbrake, while the vehicle is on its way round the
+// route. The front wheels roll where the rider points them, and tyres that
+// merely lose grip (scrubbing wide at full lock, locking under the brake,
+// spinning up from a standstill) slide along their own line: none of that
+// is a drift, and it leaves no mark. Only a wheel on the road going over
+// it at kMarkSpeed or more slides: a wheel up on a wall or a crawl leaves
+// nothing.
 float VehicleController::slipOf(int wheel, const WheelContact& c) const {
+    if (wheel < RearLeft) return 0.f;
     if (!c.onGround || !(c.groundLayers & layerBit(layers::Road))) return 0.f;
     if (std::hypot(c.forwardSpeed, c.sideSpeed) < kMarkSpeed) return 0.f;
     // Marks belong to a race: spinning round on the spot, going nowhere,
     // leaves none (on a route; without one every slide marks).
     if (waypoints && !waypoints->waypoints.empty() && sincePassed_ > kMarksWhileGoingFor) return 0.f;
-    const Controls in = controls();
-    float slip = std::max((1.f - c.grip) * 2.f, (std::abs(c.sideSpeed) - kSideSlipFree) / kSideSlipRange);
-    if (wheel >= RearLeft && in.handbrake > 0.f) slip = std::max(slip, in.handbrake);
-    return slip;
+    const float angle = std::atan2(std::abs(c.sideSpeed), std::abs(c.forwardSpeed));
+    const float slip = (angle - kDriftAngleFree) / kDriftAngleRange;
+    return std::max(slip, controls().handbrake);
 }
 
 // A wheel that slides asks for a mark; a new strip starts no closer than
@@ -114,6 +123,7 @@ void VehicleController::layMarks(int wheel, const WheelContact& c) {
     last = index;
     lastMarkAt_[w] = at;
     marked_[w] = true;
+    ++marksLaid;
 }
 
 }  // namespace dl
