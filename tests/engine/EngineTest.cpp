@@ -96,6 +96,39 @@ TEST_F(EngineTest, PhysicsStepsFollowScaledTimeAtFiftyPerSecond) {
     EXPECT_NEAR(bench.engine->time().deltaTime, 1.f / 60000.f, 1e-9);
 }
 
+// A long frame (a stall, a dragged window, a debugger stop) simulates at most
+// a third of a second of scaled time, so it cannot set off a burst of physics
+// steps; the unscaled clock still sees the whole real span.
+TEST_F(EngineTest, LongFrameSimulatesAtMostAThirdOfASecond) {
+    bench.load("S", [](Scene& s) { s.createObject("a")->addComponent<Probe>(); });
+    struct Case {
+        float realDt, timeScale, simulated;
+        int fixedSteps;
+    };
+    const Case cases[] = {
+        {5.f, 1.f, 1.f / 3.f, 16},    // a stall: capped
+        {0.3f, 1.f, 0.3f, 15},        // just under the cap: whole
+        {0.25f, 2.f, 1.f / 3.f, 16},  // the cap is on the scaled span
+        {1.f, 0.25f, 0.25f, 12},      // slow motion keeps a long real frame whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.realDt << " s at scale " << c.timeScale);
+        bench.engine->setTimeScale(c.timeScale);
+        take();
+        const Time before = bench.engine->time();
+        bench.frames(1, c.realDt);
+        const Time& after = bench.engine->time();
+        EXPECT_NEAR(after.deltaTime, c.simulated, 1e-6);
+        EXPECT_NEAR(after.time - before.time, c.simulated, 1e-6);
+        EXPECT_FLOAT_EQ(after.unscaledDeltaTime, c.realDt);
+        EXPECT_NEAR(after.realtimeSinceStartup - before.realtimeSinceStartup, c.realDt, 1e-6);
+        // The steps' leftover from the frame before may add one.
+        int steps = 0;
+        for (auto& l : take()) steps += l == "p.fixed";
+        EXPECT_NEAR(steps, c.fixedSteps, 1);
+    }
+}
+
 TEST_F(EngineTest, DelayedCallsRunInDueOrderThenInOrderMadeAndUnknownNamesAreLogged) {
     Probe* p = nullptr;
     bench.load("S", [&](Scene& s) { p = s.createObject("a")->addComponent<Probe>(); });

@@ -1,7 +1,7 @@
 // The race screen's gauges on the real "Race" scene, raced headless on the
 // autopilot: the speedometer reads the player's bike, the progress read-out
 // its waypoints, the track map's dots follow the racers, and the racers'
-// rows list only those in the race.
+// rows list only those in the race, and the coins read-out the balance.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "opponents/Ostrel_AI.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/WaypointContainer.h"
+#include "race/Player.h"
 #include "race/RaceGauges.h"
 #include "race/TrackMap.h"
 #include "scenes/Scenes.h"
@@ -183,6 +184,38 @@ TEST_F(RaceHudTest, TheRowsListOnlyTheRacersInTheRace) {
         }
         bench.seconds(8.0);
         EXPECT_LE(std::stoi(text("playerposition").text), c.rows + 1);
+    }
+}
+
+// The coins read-out follows the balance through the race: a coin picked up
+// on the track, a payment made elsewhere, and its own text restored when
+// something wrote over it.
+TEST_F(RaceHudTest, TheCoinsLabelFollowsTheBalance) {
+    bench.prefs().setInt(keys::coins, 40);
+    race(1);
+    bench.frames(1);
+    EXPECT_EQ(text("CoinsTxt").text, "40");
+
+    const std::vector<GameObject*> coins = scene().findAllWithTag("coin");
+    ASSERT_GE(coins.size(), 2u) << "level 1 lays coins on the track";
+    auto& rider = *player().getComponent<Player>();
+    rider.onTriggerEnter(*coins[0]);
+    rider.onTriggerEnter(*coins[1]);
+    bench.frames(1);
+    EXPECT_EQ(text("CoinsTxt").text, "42") << "two coins picked up";
+
+    const struct {
+        int balance;
+        const char* overwritten;  // what something else left in the label, or null
+        const char* shown;
+    } cases[] = {{500, nullptr, "500"}, {0, nullptr, "0"}, {0, "7", "0"}, {12345, "", "12345"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << " over " << (c.overwritten ? c.overwritten : "(none)"));
+        bench.prefs().setInt(keys::coins, c.balance);
+        bench.frames(1);
+        if (c.overwritten) text("CoinsTxt").text = c.overwritten;
+        bench.frames(1);
+        EXPECT_EQ(text("CoinsTxt").text, c.shown);
     }
 }
 
