@@ -31,8 +31,8 @@ struct Job {
 };
 
 std::string encode(const BalanceRace& r) {
-    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {} {} {} {} {} {} {:.1f}", r.level, r.bike, r.seed,
-                                r.mode == "One vs One" ? "V" : r.mode.substr(0, 1), r.won ? 1 : 0, r.place,
+    std::string s = fmt::format("{} {} {} {} {} {} {} {} {:.3f} {:.3f} {} {} {} {} {} {} {} {:.1f}", r.level, r.bike,
+                                r.seed, r.mode == "One vs One" ? "V" : r.mode.substr(0, 1), r.won ? 1 : 0, r.place,
                                 r.opponents, r.playerTime, r.raceSeconds, r.longestStuck, r.payout, r.resets, r.score,
                                 r.skid, r.nitro, r.keys ? 1 : 0, r.ownSkid, r.lookAhead);
     for (int k = 0; k < r.opponents; ++k) s += fmt::format(" {} {:.3f}", r.rivalPlaces[k], r.rivalTimes[k]);
@@ -178,7 +178,8 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
         const auto lines = runTasks(
             jobs.size(), workersFor(o, jobs.size()),
             [&](std::size_t j) {
-                return encode(playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys, jobs[j].lookAhead));
+                return encode(
+                    playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys, jobs[j].lookAhead));
             },
             "races", progress);
         for (const std::string& line : lines) races.push_back(decode(line));

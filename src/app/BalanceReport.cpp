@@ -187,10 +187,11 @@ std::vector<float> lookAheadsOf(const std::vector<BalanceRace>& races) {
 void printScores(const std::vector<BalanceRace>& races, const BalanceOptions& o, std::ostream& out) {
     if (o.eachRace)
         for (const BalanceRace& r : races)
-            out << fmt::format("race level {} seed {} bike {} {}: place {} time {:.2f} score {} (skid {}, own {}, nos {}) "
-                               "resets {}\n",
-                               r.level, r.seed, r.bike, r.keys ? fmt::format("keys {:g} m", r.lookAhead) : "autopilot",
-                               r.place, r.playerTime, r.score, r.skid, r.ownSkid, r.nitro, r.resets);
+            out << fmt::format(
+                "race level {} seed {} bike {} {}: place {} time {:.2f} score {} (skid {}, own {}, nos {}) "
+                "resets {}\n",
+                r.level, r.seed, r.bike, r.keys ? fmt::format("keys {:g} m", r.lookAhead) : "autopilot", r.place,
+                r.playerTime, r.score, r.skid, r.ownSkid, r.nitro, r.resets);
     std::vector<std::string> verdicts;
     for (float aim : lookAheadsOf(races)) {
         // The autopilot's races beside the keyboard player's at this look-ahead.
@@ -215,9 +216,10 @@ void printScores(const std::vector<BalanceRace>& races, const BalanceOptions& o,
                                    s.keyRaces, s.keyLowFinishes ? std::to_string(s.highestLowFinish) : "-",
                                    s.highestKeyScore, s.medianKeyResets, s.winsAhead() ? "yes" : "NO");
             }
-        verdicts.push_back(fmt::format("every autopilot win outscored every low keyboard finish on {} of {} levels "
-                                       "(look-ahead {:g} m)\n",
-                                       ahead, levels, aim));
+        verdicts.push_back(
+            fmt::format("every autopilot win outscored every low keyboard finish on {} of {} levels "
+                        "(look-ahead {:g} m)\n",
+                        ahead, levels, aim));
     }
     out << "\n";
     for (const std::string& v : verdicts) out << v;

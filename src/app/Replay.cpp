@@ -151,7 +151,8 @@ std::optional<std::string> firstOtherPose(const RunRecording& run, const std::ve
         const Pose mine = asKept(got[k]), kept = run.readFromFile() ? run.poses[k] : asKept(run.poses[k]);
         if (mine.position == kept.position && mine.rotation == kept.rotation) continue;
         const float metres = glm::distance(mine.position, kept.position);
-        const float degrees = glm::degrees(2.f * std::acos(std::min(1.f, std::abs(glm::dot(mine.rotation, kept.rotation)))));
+        const float degrees =
+            glm::degrees(2.f * std::acos(std::min(1.f, std::abs(glm::dot(mine.rotation, kept.rotation)))));
         return fmt::format("{} is {:.3f} m and {:.2f} degrees from the recorded one", poseTime(k), metres, degrees);
     }
     return std::nullopt;
@@ -184,7 +185,8 @@ ReRun rerunChecked(const RunRecording& run) {
     // (A re-run still racing at the recording's end is no departure: the
     // player may have left the race by a button, which a re-run does not press.)
     if (framesRun < run.frames.size())
-        depart(fmt::format("the re-run's race ends there, {} frames before the recording's", run.frames.size() - framesRun));
+        depart(fmt::format("the re-run's race ends there, {} frames before the recording's",
+                           run.frames.size() - framesRun));
     else if (out.poses < run.poses.size())
         depart(fmt::format("the re-run has taken {} poses; the recording has {}", out.poses, run.poses.size()));
     out.result = resultIn(*engine);
@@ -222,15 +224,17 @@ int verifyRunFile(const std::string& file, std::ostream& out, std::ostream& err)
     if (const auto& d = again.departure) {
         double clock = 0.0;
         for (std::size_t i = 0; i < d->frame && i < run->frames.size(); ++i) clock += run->frames[i];
-        out << fmt::format("NOT verified: the re-run leaves its recording at frame {} of {} ({:.2f} s after the "
-                           "load): {}\n",
-                           d->frame, run->frames.size(), clock, d->what);
+        out << fmt::format(
+            "NOT verified: the re-run leaves its recording at frame {} of {} ({:.2f} s after the "
+            "load): {}\n",
+            d->frame, run->frames.size(), clock, d->what);
         return 1;
     }
     if (got == run->claimed) {
-        out << fmt::format("verified: the re-run drives all {} recorded poses and comes to the recorded result "
-                           "exactly\n",
-                           run->poses.size());
+        out << fmt::format(
+            "verified: the re-run drives all {} recorded poses and comes to the recorded result "
+            "exactly\n",
+            run->poses.size());
         return 0;
     }
     out << "NOT verified: the re-run does not come to the recorded result\n";

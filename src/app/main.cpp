@@ -237,9 +237,10 @@ int main(int argc, char** argv) {
     balance->add_option("--hold", balancing.hold, "keys held all race instead of the autopilot: up,down,left,right,nitro,handbrake");
     balance->add_flag("--each", balancing.eachRace, "also print a line per race");
     balance->add_flag("--keys", balancing.keys, "the keyboard player (full keys, full throttle, R when stuck) drives");
-    balance->add_option("--look-ahead", balancing.lookAheads,
-                        "metres down the road the keyboard player steers for (30; more cuts corners); "
-                        "with --scores a list, a table each")
+    balance
+        ->add_option("--look-ahead", balancing.lookAheads,
+                     "metres down the road the keyboard player steers for (30; more cuts corners); "
+                     "with --scores a list, a table each")
         ->delimiter(',')
         ->check(CLI::Range(5.f, 500.f));
     balance->add_flag("--scores", balancing.scores,

@@ -104,9 +104,11 @@ constexpr int kCapAround = 32;
 
 // The dome's rings, by the y of their directions, closer together near the
 // horizon, where the gradient is steepest; a fan closes it at the zenith.
+// clang-format off
 constexpr float kDomeRings[] = {-kDomeBottom, -0.01f, 0.f,   0.003f, 0.01f, 0.022f, 0.04f, 0.065f,
                                 0.1f,         0.15f,  0.21f, 0.28f,  0.36f, 0.45f,  0.54f, 0.63f,
                                 0.72f,        0.8f,   0.87f, 0.93f,  0.97f, 0.99f};
+// clang-format on
 constexpr int kDomeAround = 48;
 
 GLint at(GLuint p, const char* name) { return glGetUniformLocation(p, name); }

@@ -28,45 +28,59 @@ struct Case {
 TEST(ClosedMeshTest, OnlyOutwardFacingSolidsCountAsClosed) {
     const Case cases[] = {
         {"a box", box, true},
-        {"two boxes apart", [] {
+        {"two boxes apart",
+         [] {
              ShapeMesh m = box();
              m.box({5, 0, 0}, {1, 1, 1}, tinted());
              return m;
-         }, true},
+         },
+         true},
         {"the named unit box", [] { return namedShape("box"); }, true},
-        {"one face on its own", [] {
+        {"one face on its own",
+         [] {
              ShapeMesh m;
              m.quad({0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}, tinted());
              return m;
-         }, false},
-        {"a box without its top", [] {
+         },
+         false},
+        {"a box without its top",
+         [] {
              ShapeMesh m = box();
              m.indices.erase(m.indices.begin(), m.indices.begin() + 6);
              return m;
-         }, false},
-        {"a box with one triangle turned round", [] {
+         },
+         false},
+        {"a box with one triangle turned round",
+         [] {
              ShapeMesh m = box();
              std::swap(m.indices[1], m.indices[2]);
              return m;
-         }, false},
-        {"a box whose normals point in", [] {
+         },
+         false},
+        {"a box whose normals point in",
+         [] {
              ShapeMesh m = box();
              for (Vec3& n : m.normals) n = -n;
              return m;
-         }, false},
-        {"an index past the last vertex", [] {
+         },
+         false},
+        {"an index past the last vertex",
+         [] {
              ShapeMesh m = box();
              m.indices.back() = static_cast<std::uint32_t>(m.positions.size());
              return m;
-         }, false},
+         },
+         false},
         {"no triangles", [] { return ShapeMesh{}; }, false},
         // Solids made of cylinders and bent boxes: their caps, seams and
         // folded faces must close up too, or they are drawn twice over.
-        {"a cylinder along z", [] {
+        {"a cylinder along z",
+         [] {
              ShapeMesh m;
              m.cylinder({0, 1, 0}, {0, 0, 1}, 0.5f, 2.f, 10, tinted(), tinted());
              return m;
-         }, true},
+         },
+         true},
         {"the wheel", [] { return namedShape("wheel"); }, true},
         {"the coin", [] { return namedShape("coin"); }, true},
         {"the first bike", [] { return namedShape("quad_bike_1"); }, true},

@@ -66,8 +66,8 @@ struct LogIndex {
 };
 LogIndex logIndex(const fs::path& file) {
     const std::string bytes = readBytes(fs::path(file) += "-shm");
-    constexpr std::size_t kMaxFrame = 16;   // in the first copy of the header
-    constexpr std::size_t kBackfill = 96;   // after both copies of the header
+    constexpr std::size_t kMaxFrame = 16;  // in the first copy of the header
+    constexpr std::size_t kBackfill = 96;  // after both copies of the header
     LogIndex out;
     if (bytes.size() < kBackfill + 4) return out;
     std::memcpy(&out.frames, bytes.data() + kMaxFrame, 4);
@@ -149,8 +149,8 @@ TEST_P(EitherWriter, AValueLargerThanTheDiskIsReportedOnce) {
     EXPECT_THAT(onDisk(dir.file(), "coins"), Optional(std::string("1")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, EitherWriter,
-                         ::testing::Values(StoreWriter::Thread, StoreWriter::BetweenFrames), nameOf);
+INSTANTIATE_TEST_SUITE_P(Store, EitherWriter, ::testing::Values(StoreWriter::Thread, StoreWriter::BetweenFrames),
+                         nameOf);
 
 // --- Without a writer thread (the browser build's way) ---------------------
 
@@ -172,8 +172,8 @@ TEST(BetweenFrames, ABurstIsOneTransactionWithEachKeyAtItsLastValue) {
         int keys;
         int writesPerKey;
     };
-    for (const Burst burst : {Burst{"many keys once", 200, 1}, Burst{"one key many times", 1, 1000},
-                              Burst{"some keys often", 20, 50}}) {
+    for (const Burst burst :
+         {Burst{"many keys once", 200, 1}, Burst{"one key many times", 1, 1000}, Burst{"some keys often", 20, 50}}) {
         SCOPED_TRACE(burst.name);
         TempDir dir;
         auto store = PreferenceStore::open(dir.path(), {}, StoreWriter::BetweenFrames);
@@ -301,8 +301,7 @@ TEST(WriterThread, ReportsReachTheGamesThread) {
     FaultyFolder folder(dir.path());
     std::vector<std::thread::id> heardOn;
     auto store = PreferenceStore::open(
-        dir.path(), [&](const std::string&) { heardOn.push_back(std::this_thread::get_id()); },
-        StoreWriter::Thread);
+        dir.path(), [&](const std::string&) { heardOn.push_back(std::this_thread::get_id()); }, StoreWriter::Thread);
     folder.inject(VfsFault::DiskFull);
     store->setInt("coins", 3);
     EXPECT_FALSE(store->flush());

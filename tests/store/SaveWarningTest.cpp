@@ -58,8 +58,8 @@ TEST(SaveWarningBetweenFrames, AppearsFromTheWritersFailureAlone) {
     TempDir dir;
     FaultyFolder folder(dir.path());
     Bench bench;
-    bench.engine = std::make_unique<Engine>(
-        PreferenceStore::open(dir.path(), [](const std::string&) {}, StoreWriter::BetweenFrames));
+    bench.engine = std::make_unique<Engine>(PreferenceStore::open(
+        dir.path(), [](const std::string&) {}, StoreWriter::BetweenFrames));
     bench.load("Plain", [](Scene& s) { addSaveWarning(s); });
     bench.frames(1);
     GameObject* panel = bench.engine->scene()->findByName("SaveWarningPanel");

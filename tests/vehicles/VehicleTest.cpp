@@ -249,7 +249,8 @@ TEST(VehicleTest, LaysNoSkidMarksJustAfterAKnockFromAnotherBike) {
         float rivalAcross;  // metres to the right of the bike
         int fewest, most;
     };
-    for (const Case& c : {Case{"knocked by a bike alongside", 0.9f, 0, 0}, Case{"the other bike clear", 6.f, 4, 1000}}) {
+    for (const Case& c :
+         {Case{"knocked by a bike alongside", 0.9f, 0, 0}, Case{"the other bike clear", 6.f, 4, 1000}}) {
         SCOPED_TRACE(c.name);
         RoadBench bench({0.f, 0.f, 0.f}, [&](Scene& s) { test::vehicle(s, "Rival", {c.rivalAcross, 0.f, 0.f}); });
         SkidMarkLayer& marks = SkidMarkLayer::findOrCreate(*bench.engine->scene());

@@ -29,8 +29,7 @@ public:
     static constexpr const char* kFileName = "instance.lock";
 
 private:
-    DataDirLock(std::filesystem::path key, int folderFd, int fd)
-        : key_(std::move(key)), folderFd_(folderFd), fd_(fd) {}
+    DataDirLock(std::filesystem::path key, int folderFd, int fd) : key_(std::move(key)), folderFd_(folderFd), fd_(fd) {}
     std::filesystem::path key_;
     int folderFd_;  // -1 where the folder cannot be locked: the file's lock alone
     int fd_;

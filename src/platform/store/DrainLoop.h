@@ -43,13 +43,13 @@ private:
     std::function<void()> drain_;
     const int gatherMs_;
     std::mutex mutex_;
-    std::condition_variable wake_;   // the thread: work or a waiter
-    std::condition_variable done_;   // waiters: a drain finished
-    std::uint64_t asked_ = 0;        // the last ticket given out
-    std::uint64_t finished_ = 0;     // every ticket up to this one is drained
-    std::uint64_t urgent_ = 0;       // a waiter wants tickets up to this one now
-    bool draining_ = false;          // without a thread: one caller drains at a time
-    bool idle_ = false;              // the thread waits for work
+    std::condition_variable wake_;  // the thread: work or a waiter
+    std::condition_variable done_;  // waiters: a drain finished
+    std::uint64_t asked_ = 0;       // the last ticket given out
+    std::uint64_t finished_ = 0;    // every ticket up to this one is drained
+    std::uint64_t urgent_ = 0;      // a waiter wants tickets up to this one now
+    bool draining_ = false;         // without a thread: one caller drains at a time
+    bool idle_ = false;             // the thread waits for work
     bool stopping_ = false;
     std::thread thread_;
 };

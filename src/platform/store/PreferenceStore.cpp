@@ -58,7 +58,7 @@ struct Start {
 // never waits on the writer for longer than that.
 struct Batch {
     ValueMap rows;
-    unsigned writes = 0;     // the set() calls since the last batch, for the failure count
+    unsigned writes = 0;        // the set() calls since the last batch, for the failure count
     Cause cause = Cause::None;  // how saving stood when the batch was taken
     std::string why;
 };
@@ -338,8 +338,8 @@ private:
     void settle(Batch& batch, const Outcome& outcome) {
         if (outcome.cause == Cause::None) {
             if (causeReported_) {
-                queueReport(fmt::format("Preferences are saved to {} again; {} write{} had failed meanwhile.",
-                                        file_, failures_, failures_ == 1 ? "" : "s"));
+                queueReport(fmt::format("Preferences are saved to {} again; {} write{} had failed meanwhile.", file_,
+                                        failures_, failures_ == 1 ? "" : "s"));
             }
             failures_ = 0;
             causeReported_ = false;
@@ -366,13 +366,15 @@ private:
         why_ = outcome.why;
         if (!causeReported_) {
             causeReported_ = true;
-            queueReport(fmt::format("Cannot save preferences to {} ({}); changes stay in effect and are "
-                                    "saved once this is mended.{}",
-                                    file_, why_, remedy(cause_)));
+            queueReport(
+                fmt::format("Cannot save preferences to {} ({}); changes stay in effect and are "
+                            "saved once this is mended.{}",
+                            file_, why_, remedy(cause_)));
         } else if (changed || std::bit_floor(failures_) > before) {
-            queueReport(fmt::format("Still cannot save preferences to {} ({}): {} writes failed, {} "
-                                    "change{} waiting.",
-                                    file_, why_, failures_, pending_.size(), pending_.size() == 1 ? "" : "s"));
+            queueReport(
+                fmt::format("Still cannot save preferences to {} ({}): {} writes failed, {} "
+                            "change{} waiting.",
+                            file_, why_, failures_, pending_.size(), pending_.size() == 1 ? "" : "s"));
         }
     }
 
@@ -455,9 +457,9 @@ private:
     // lock keeps the values, the queue and how saving stands in step.
     mutable std::mutex mutex_;
     ValueMap values_;
-    ValueMap pending_;          // written, not yet known to be in the file
+    ValueMap pending_;           // written, not yet known to be in the file
     unsigned queuedWrites_ = 0;  // set() calls since the writer last took the queue
-    unsigned failures_ = 0;     // writes that failed since saving last worked
+    unsigned failures_ = 0;      // writes that failed since saving last worked
     bool causeReported_ = false;
     Cause cause_ = Cause::None;
     std::string why_;
@@ -582,8 +584,7 @@ std::optional<std::string> env(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& dataDir,
-                                                       StoreReport report,
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& dataDir, StoreReport report,
                                                        std::optional<StoreWriter> writer) {
     try {
         Start start = begin(dataDir, report);

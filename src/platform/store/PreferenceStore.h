@@ -51,8 +51,7 @@ public:
     // `writer` defaults to a thread where the build has threads. Reports
     // reach `report` on the threads that call into the store, never on the
     // writer's own.
-    static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& dataDir,
-                                                 StoreReport report = {},
+    static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& dataDir, StoreReport report = {},
                                                  std::optional<StoreWriter> writer = std::nullopt);
     // A store that keeps values in memory only (tests, tools).
     static std::unique_ptr<PreferenceStore> inMemory();

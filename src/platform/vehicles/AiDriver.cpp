@@ -23,14 +23,14 @@ constexpr float kHoldLine = 0.08f;     // steering per metre off the line it wan
 constexpr float kHoldLineMost = 0.35f;
 // Drifting: only this fast, into a bend that turns more than the skill's
 // drift turn, and with the aim at least this share of it off the nose.
-constexpr float kDriftFrom = 12.f;     // m/s
+constexpr float kDriftFrom = 12.f;  // m/s
 constexpr float kDriftHold = 0.4f;
-constexpr float kBendReach = 30.f;     // metres of road ahead it reads a bend over
+constexpr float kBendReach = 30.f;  // metres of road ahead it reads a bend over
 // A drift that has not brought the nose round in kDriftLongest is let go,
 // and the next waits kDriftRest: a slide gone wrong is not held into the wall.
 constexpr float kDriftLongest = 0.8f;  // seconds
 constexpr float kDriftRest = 1.f;
-constexpr float kDriftClear = 12.f;    // metres to the nearest other vehicle
+constexpr float kDriftClear = 12.f;  // metres to the nearest other vehicle
 
 // Mistakes: how long each lasts and what it does.
 constexpr float kRunWideFor = 0.7f, kRunWideSteer = 0.7f, kRunWideSpeed = 1.05f;
@@ -208,7 +208,8 @@ float AiDriver::bendAhead(const std::vector<GameObject*>& list) const {
         const float len = glm::length(seg);
         if (len < 0.5f) continue;
         const Vec3 dir = seg / len;
-        turned += glm::dot(glm::cross(heading, dir), kUp) < 0.f ? -angleBetween(heading, dir) : angleBetween(heading, dir);
+        turned +=
+            glm::dot(glm::cross(heading, dir), kUp) < 0.f ? -angleBetween(heading, dir) : angleBetween(heading, dir);
         travelled += len;
         heading = dir;
         from += seg;

@@ -105,9 +105,9 @@ private:
     float passHold_ = 0.f;    // seconds it keeps to the passing side
     Mistake mistake_ = Mistake::None;
     float mistakeLeft_ = 0.f;
-    bool drifting_ = false;   // holding a handbrake drift through a bend
-    float driftFor_ = 0.f;    // seconds into the drift it holds
-    float driftRest_ = 0.f;   // seconds before it may drift again
+    bool drifting_ = false;  // holding a handbrake drift through a bend
+    float driftFor_ = 0.f;   // seconds into the drift it holds
+    float driftRest_ = 0.f;  // seconds before it may drift again
 };
 
 }  // namespace dl
