@@ -16,7 +16,7 @@ constexpr int kFloatsPerVertex = 2 + 2 + 2 + 2 + 4 + 4 + 3;
 const char* kVs = R"(
 in vec2 aPos; in vec2 aLocal; in vec2 aUv; in vec2 aHalf; in vec4 aFill; in vec4 aBorderColor; in vec3 aShape;
 uniform vec2 uViewport;
-out vec2 vLocal; out vec2 vUv; out vec2 vHalf; out vec4 vFill; out vec4 vBorderColor; out vec3 vShape;
+out vec2 vLocal; out vec2 vUv; flat out vec2 vHalf; flat out vec4 vFill; flat out vec4 vBorderColor; flat out vec3 vShape;
 void main() {
     vLocal = aLocal; vUv = aUv; vHalf = aHalf; vFill = aFill; vBorderColor = aBorderColor; vShape = aShape;
     gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
@@ -27,7 +27,7 @@ void main() {
 // Boxes (kBoxFs) read no texture: on a software GPU a box's filtered
 // texture read costs as much as its colour.
 const char* kRoundedHead = R"(
-in vec2 vLocal; in vec2 vUv; in vec2 vHalf; in vec4 vFill; in vec4 vBorderColor; in vec3 vShape;
+in vec2 vLocal; in vec2 vUv; flat in vec2 vHalf; flat in vec4 vFill; flat in vec4 vBorderColor; flat in vec3 vShape;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
@@ -53,7 +53,7 @@ const std::string kBoxFs = std::string(kRoundedHead) + "    vec4 c = vFill;" + k
 const char* kPlainVs = R"(
 in vec2 aPos; in vec2 aUv; in vec4 aFill;
 uniform vec2 uViewport;
-out vec2 vUv; out vec4 vFill;
+out vec2 vUv; flat out vec4 vFill;
 void main() {
     vUv = aUv; vFill = aFill;
     gl_Position = vec4(aPos.x / uViewport.x * 2.0 - 1.0, 1.0 - aPos.y / uViewport.y * 2.0, 0.0, 1.0);
@@ -61,7 +61,7 @@ void main() {
 )";
 
 const char* kPlainFs = R"(
-in vec2 vUv; in vec4 vFill;
+in vec2 vUv; flat in vec4 vFill;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = vFill * texture(uTex, vUv); }
@@ -69,7 +69,7 @@ void main() { fragColor = vFill * texture(uTex, vUv); }
 
 // The same without a texture: a flat colour (dims, bars).
 const char* kFlatFs = R"(
-in vec2 vUv; in vec4 vFill;
+in vec2 vUv; flat in vec4 vFill;
 out vec4 fragColor;
 void main() { fragColor = vFill; }
 )";
