@@ -60,8 +60,11 @@ float Occlusion::fadeOf(const GameObject& o, const glm::mat4& model, Vec3 lo, Ve
     const Vec3 bike = Vec3(toLocal * glm::vec4(bike_->transform().position(), 1.f));
     Vec3 margin;
     for (int k = 0; k < 3; ++k) margin[k] = kMargin / std::max(glm::length(Vec3(model[k])), 1e-4f);
-    const bool around = glm::all(glm::greaterThanEqual(bike, lo)) && glm::all(glm::lessThanEqual(bike, hi));
-    if (around) return 1.f;
+    // Around the bike: its origin or its middle inside the box. The origin
+    // alone sits on the road, a hair below the base of a wall that runs
+    // round the whole track, which then faded for most of a race.
+    auto inside = [&](Vec3 p) { return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi)); };
+    if (inside(bike) || inside(b)) return 1.f;
     return segmentMeetsBox(a, b, lo - margin, hi + margin) ? kFaded : 1.f;
 }
 
