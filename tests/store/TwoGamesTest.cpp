@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -15,12 +17,13 @@
 #include <nlohmann/json.hpp>
 
 #include "StoreTestKit.h"
+#include "platform/store/WalCheckpointer.h"
 
 namespace dl::test {
 namespace {
 
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 // A running `dustline` with its stdin, stdout and stderr on pipes.
 class Game {
@@ -109,12 +112,26 @@ std::vector<fs::path> listing(const fs::path& dir) {
     return out;
 }
 
+// The save file's bytes once the first game has let it rest: a write it
+// has acknowledged is in the log, and its checkpointer copies the log into
+// the file when writes pause, so the file may change a little later.
+std::string settledBytes(const fs::path& file) {
+    std::string last = readBytes(file);
+    for (int tries = 0; tries < 40; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4 * store::WalCheckpointer::kIdleMs));
+        std::string now = readBytes(file);
+        if (now == last) return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
 TEST(TwoGames, TheSecondIsRefusedInOneLineAndTheFirstPlaysOn) {
     TempDir dir;
     Game first({"drive", "--data-dir", dir.path().string()});
     ASSERT_EQ(json::parse(first.ask(setCoins(100)))["ok"], true);
     const auto before = listing(dir.path());
-    const std::string storeBefore = readBytes(dir.file());
+    const std::string storeBefore = settledBytes(dir.file());
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"drive", "--data-dir", dir.path().string()},
