@@ -31,7 +31,7 @@ int PlaceCallout::placeNow() const {
 
 void PlaceCallout::lateUpdate() {
     const float dt = engine().time().deltaTime;
-    if (RaceGuard::isDecided(scene())) {
+    if (RaceGuard::isDecided(scene(), guard_)) {
         // The banners and the finish speak now.
         shownFor = -1.f;
         show(false);

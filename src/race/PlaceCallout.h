@@ -57,6 +57,7 @@ private:
     std::int32_t pending_ = 0;
     float pendingFor_ = 0.f;
     float plateAlpha_ = -1.f;
+    ComponentId guard_ = 0;  // the race's guard, once found
 };
 
 }  // namespace dl

@@ -19,6 +19,11 @@ bool RaceGuard::claim(Scene& scene) {
     return true;
 }
 
-bool RaceGuard::isDecided(Scene& scene) { return guardOf(scene).decided; }
+bool RaceGuard::isDecided(Scene& scene, ComponentId& kept) {
+    if (auto* g = dynamic_cast<RaceGuard*>(scene.component(kept))) return g->decided;
+    RaceGuard& g = guardOf(scene);
+    kept = g.id();
+    return g.decided;
+}
 
 }  // namespace dl

@@ -14,7 +14,10 @@ public:
 
     // True for the first caller in this scene, false for every later one.
     static bool claim(Scene& scene);
-    static bool isDecided(Scene& scene);
+    // Whether the race is decided. A caller that asks every frame keeps the
+    // guard's id in `kept` (0 at first): the guard is then looked up by id,
+    // not searched for among every object's components.
+    static bool isDecided(Scene& scene, ComponentId& kept);
 
     void fields(Fields& f) override { f("decided", decided); }
 };

@@ -43,7 +43,7 @@ Vec2 WrongWay::trackDirection(const std::vector<GameObject*>& line, int near, Ve
 }
 
 bool WrongWay::watching() const {
-    if (!tracker || !tracker->isActiveAndEnabled() || RaceGuard::isDecided(scene())) return false;
+    if (!tracker || !tracker->isActiveAndEnabled() || RaceGuard::isDecided(scene(), guard_)) return false;
     const VehicleController* vc = tracker->carController;
     return vc && vc->canControl && tracker->waypointsContainer;
 }

@@ -48,6 +48,7 @@ private:
     bool watching() const;
     void setWarning(bool on);
     float shownFor_ = 0.f;
+    mutable ComponentId guard_ = 0;  // the race's guard, once found
 };
 
 }  // namespace dl
