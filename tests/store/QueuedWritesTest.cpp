@@ -40,22 +40,7 @@ std::uintmax_t logBytes(const fs::path& file) {
 // The value of `key` in the database file alone, without its log: what a
 // checkpoint has copied there.
 std::optional<std::string> inDatabaseFile(const fs::path& file, const std::string& key) {
-    sqlite3* db = nullptr;
-    std::optional<std::string> out;
-    const std::string uri = store::asItStandsUri(file);
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, "unix") == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                out = text ? text : "";
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return out;
+    return valueIn(store::asItStandsUri(file), SQLITE_OPEN_URI, key);
 }
 
 // From the log's shared index (SQLite's documented WAL-index layout): the

@@ -89,12 +89,13 @@ inline std::vector<fs::path> asideFiles(const fs::path& dir) {
     return out;
 }
 
-// The value of `key` as it is on disk now, read by a connection of its own
-// through the system's VFS (not the store's copy in memory).
-inline std::optional<std::string> onDisk(const fs::path& file, const std::string& key) {
+// The value of `key` in the database `name` opens (a path, or with
+// SQLITE_OPEN_URI a URI), read by a connection of its own through the
+// system's VFS (not the store's copy in memory).
+inline std::optional<std::string> valueIn(const std::string& name, int flags, const std::string& key) {
     sqlite3* db = nullptr;
     std::optional<std::string> out;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | flags, "unix") == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
             SQLITE_OK) {
@@ -108,6 +109,11 @@ inline std::optional<std::string> onDisk(const fs::path& file, const std::string
     }
     sqlite3_close(db);
     return out;
+}
+
+// The value of `key` as it is on disk now, its log included.
+inline std::optional<std::string> onDisk(const fs::path& file, const std::string& key) {
+    return valueIn(file.string(), 0, key);
 }
 
 // Runs `check` as a user that file permissions apply to (the tests may run
