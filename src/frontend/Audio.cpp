@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Widgets.h"
 

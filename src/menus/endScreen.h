@@ -6,7 +6,7 @@
 // buttons. It owns the process-wide flag that tells the next menu start to
 // open on the level select screen.
 
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 
 namespace dl {

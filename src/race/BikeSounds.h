@@ -5,7 +5,7 @@
 // it began over the next kKnockGap); the tyres' squeal while they really slide (where they lay
 // skid marks); and a rough gravel layer while wheels run off the road.
 
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 

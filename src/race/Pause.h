@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Widgets.h"

@@ -3,7 +3,7 @@
 // the finish line just recorded), coins pay one each. It owns the
 // process-wide outcome flag that the end screen reads.
 
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/vehicles/VehicleCamera.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Widgets.h"
 

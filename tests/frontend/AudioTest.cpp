@@ -22,7 +22,7 @@
 #include "Fixture.h"
 #include "frontend/Audio.h"
 #include "frontend/SoundTape.h"
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicles/VehicleController.h"
 

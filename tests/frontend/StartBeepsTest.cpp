@@ -10,7 +10,7 @@
 
 #include "Fixture.h"
 #include "frontend/Audio.h"
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 
 namespace dl {
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "platform/engine/Audio.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
