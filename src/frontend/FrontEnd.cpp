@@ -8,7 +8,7 @@
 
 #include "frontend/AdOverlay.h"
 #include "frontend/AppEvents.h"
-#include "frontend/Audio.h"
+#include "frontend/AudioOut.h"
 #include "frontend/BrowserPage.h"
 #include "frontend/DriveControls.h"
 #include "frontend/FrameClock.h"

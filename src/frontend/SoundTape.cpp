@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "frontend/Audio.h"
+#include "frontend/AudioOut.h"
 
 namespace dl::fe {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "frontend/Audio.h"
+#include "frontend/AudioOut.h"
 #include "frontend/SoundTape.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/physics/Physics.h"

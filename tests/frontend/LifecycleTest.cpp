@@ -22,7 +22,7 @@
 #include "app/Game.h"
 #include "data/Keys.h"
 #include "frontend/AppEvents.h"
-#include "frontend/Audio.h"
+#include "frontend/AudioOut.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/Gl.h"
 #include "frontend/Scratch.h"

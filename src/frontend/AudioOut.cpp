@@ -1,4 +1,4 @@
-#include "frontend/Audio.h"
+#include "frontend/AudioOut.h"
 
 #include <SDL.h>
 
