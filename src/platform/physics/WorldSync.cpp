@@ -11,7 +11,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Placement.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Shapes.h"
+#include "platform/physics/ColliderShapes.h"
 
 namespace dl {
 

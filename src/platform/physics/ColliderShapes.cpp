@@ -1,4 +1,4 @@
-#include "platform/physics/Shapes.h"
+#include "platform/physics/ColliderShapes.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
