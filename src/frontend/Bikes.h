@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Shapes.h"
+#include "frontend/MeshPrimitives.h"
 
 namespace dl::fe {
 

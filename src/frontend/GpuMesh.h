@@ -11,7 +11,7 @@
 
 #include "frontend/Gl.h"
 #include "frontend/GlDrop.h"
-#include "frontend/Shapes.h"
+#include "frontend/MeshPrimitives.h"
 #include "platform/engine/Mesh.h"
 
 namespace dl::fe {

@@ -3,7 +3,7 @@
 // scenes scale (trees, hills, boxes).
 
 #include "frontend/Bikes.h"
-#include "frontend/Shapes.h"
+#include "frontend/MeshPrimitives.h"
 
 namespace dl::fe {
 

@@ -1,4 +1,4 @@
-#include "frontend/Shapes.h"
+#include "frontend/MeshPrimitives.h"
 
 #include <cmath>
 
