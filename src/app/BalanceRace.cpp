@@ -32,12 +32,12 @@ std::vector<int> heldKeys(const std::string& hold) {
     std::vector<int> codes;
     std::stringstream list(hold);
     for (std::string name; std::getline(list, name, ',');) {
-        if (name == "up") codes.push_back(key::UpArrow);
-        else if (name == "down") codes.push_back(key::DownArrow);
-        else if (name == "left") codes.push_back(key::LeftArrow);
-        else if (name == "right") codes.push_back(key::RightArrow);
-        else if (name == "nitro") codes.push_back(key::LeftShift);
-        else if (name == "handbrake") codes.push_back(key::Space);
+        if (name == "up") codes.push_back(keycode::UpArrow);
+        else if (name == "down") codes.push_back(keycode::DownArrow);
+        else if (name == "left") codes.push_back(keycode::LeftArrow);
+        else if (name == "right") codes.push_back(keycode::RightArrow);
+        else if (name == "nitro") codes.push_back(keycode::LeftShift);
+        else if (name == "handbrake") codes.push_back(keycode::Space);
     }
     return codes;
 }

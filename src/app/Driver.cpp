@@ -193,7 +193,7 @@ json Driver::key(const json& c) {
     json err;
     auto name = text(c, "key", err);
     if (!name) return err;
-    auto code = key::fromName(*name);
+    auto code = keycode::fromName(*name);
     if (!code) return error("unknown key '" + *name + "' (try Escape, Space, a, UpArrow)");
     bool down = true;
     if (auto it = c.find("down"); it != c.end()) {

@@ -39,9 +39,9 @@ void KeyDriver::drive(Engine& engine, float dt) {
     const Vec3 here = vc->transform().position();
     const Vec3 local = vc->transform().inverseTransformPoint(aimPoint(*vc, here, lookAhead_));
     const float angle = std::atan2(local.x, local.z);
-    engine.setKeyNow(key::UpArrow, true);
-    engine.setKeyNow(key::RightArrow, angle > kDeadBand);
-    engine.setKeyNow(key::LeftArrow, angle < -kDeadBand);
+    engine.setKeyNow(keycode::UpArrow, true);
+    engine.setKeyNow(keycode::RightArrow, angle > kDeadBand);
+    engine.setKeyNow(keycode::LeftArrow, angle < -kDeadBand);
 
     // Stuck: one tap of R (held a frame, then let go), and the watch starts over.
     if (resetHeld_) {

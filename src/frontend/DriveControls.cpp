@@ -457,15 +457,15 @@ void DriveControls::draw(Ui& ui, Scene& scene) {
         };
         switch (part.control) {
             case DriveControl::Left:
-                button(v.left || key(key::LeftArrow, 'a'), "\xE2\x97\x80", kFill);  // ◀
+                button(v.left || key(keycode::LeftArrow, 'a'), "\xE2\x97\x80", kFill);  // ◀
                 break;
             case DriveControl::Right:
-                button(v.right || key(key::RightArrow, 'd'), "\xE2\x96\xB6", kFill);  // ▶
+                button(v.right || key(keycode::RightArrow, 'd'), "\xE2\x96\xB6", kFill);  // ▶
                 break;
-            case DriveControl::Gas: button(v.accelerate || key(key::UpArrow, 'w'), "GAS", kFill); break;
-            case DriveControl::Brake: button(v.brake || key(key::DownArrow, 's'), "BRAKE", kFill); break;
+            case DriveControl::Gas: button(v.accelerate || key(keycode::UpArrow, 'w'), "GAS", kFill); break;
+            case DriveControl::Brake: button(v.brake || key(keycode::DownArrow, 's'), "BRAKE", kFill); break;
             case DriveControl::Nitro: {
-                const bool down = v.nitro || key(key::LeftShift, key::RightShift);
+                const bool down = v.nitro || key(keycode::LeftShift, keycode::RightShift);
                 d.circle(c, down ? radius - 4.f * k : radius, down ? kPressed : kNitroFill, 3.f * k,
                          down ? Vec4{1, 1, 1, 0.9f} : kEdge);
                 ui.text("NITRO", r, 24.f * k, TextStyle{0, kLabel, true, true});

@@ -243,7 +243,7 @@ private:
         if (s && ui_.editing()) {
             if (!down) return;
             if (code == SDLK_BACKSPACE) ui_.backspace(*s);
-            if (code == SDLK_RETURN || code == SDLK_KP_ENTER || engineKey == key::Escape) ui_.endEdit(*s);
+            if (code == SDLK_RETURN || code == SDLK_KP_ENTER || engineKey == keycode::Escape) ui_.endEdit(*s);
             return;
         }
         if (k.repeat) return;

@@ -91,7 +91,7 @@ void MenuScreen::openEntryPanel() {
 }
 
 void MenuScreen::update() {
-    if (engine().keyHeld(key::Escape)) setActive(QuitScr, true);
+    if (engine().keyHeld(keycode::Escape)) setActive(QuitScr, true);
 }
 
 // --- settings ---

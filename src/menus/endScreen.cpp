@@ -27,7 +27,7 @@ void endScreen::created() {
 }
 
 void endScreen::update() {
-    if (engine().keyHeld(key::Escape)) setActive(QuitSetting, true);
+    if (engine().keyHeld(keycode::Escape)) setActive(QuitSetting, true);
 }
 
 // Two seconds in: the outcome, and a lost race reported with the unlocked level.

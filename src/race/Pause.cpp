@@ -128,7 +128,7 @@ void Pause::FourSeconds() {
 // --- the clock ---
 
 void Pause::update() {
-    if (engine().keyHeld(key::Escape)) {
+    if (engine().keyHeld(keycode::Escape)) {
         setActive(PauseSetting, true);
         engine().setTimeScale(0.001f);
     }

@@ -531,12 +531,12 @@ TEST(DriveControlsTest, PadsFadeWhileKeysOrAControllerDriveAndReturnAtATouch) {
         DriveBench b(scheme);
         b.step(30, 0.05f);
         EXPECT_FLOAT_EQ(b.drive.padOpacity(), 1.f);
-        b.engine->setKey(key::UpArrow, true);
+        b.engine->setKey(keycode::UpArrow, true);
         b.step(7, 0.05f);  // 0.3 s of keys: a key counts from the frame after it went down
         EXPECT_NEAR(b.drive.padOpacity(), 0.5f, 0.01f);
         b.step(10, 0.05f);
         EXPECT_FLOAT_EQ(b.drive.padOpacity(), 0.f);
-        b.engine->setKey(key::UpArrow, false);
+        b.engine->setKey(keycode::UpArrow, false);
         b.step(10, 0.05f);
         EXPECT_FLOAT_EQ(b.drive.padOpacity(), 0.f) << "they stay away without a touch";
         EXPECT_FALSE(b.down(road, 1));

@@ -18,16 +18,18 @@ namespace dl::fe {
 namespace {
 
 TEST(KeyMapTest, DrivingAndMenuKeysMapToTheEngineCodes) {
+    // clang-format off
     const std::pair<int, std::optional<int>> cases[] = {
-        {SDLK_UP, key::UpArrow},      {SDLK_LEFT, key::LeftArrow}, {SDLK_w, 'w'},
-        {SDLK_LSHIFT, key::LeftShift}, {SDLK_SPACE, key::Space},   {SDLK_ESCAPE, key::Escape},
-        {SDLK_RETURN, key::Return},   {SDLK_KP_ENTER, key::Return}, {'A', 'a'},
-        {SDLK_F11, std::nullopt},     {SDLK_CAPSLOCK, std::nullopt}, {SDLK_AC_BACK, key::Escape},
+        {SDLK_UP, keycode::UpArrow},       {SDLK_LEFT, keycode::LeftArrow},  {SDLK_w, 'w'},
+        {SDLK_LSHIFT, keycode::LeftShift}, {SDLK_SPACE, keycode::Space},     {SDLK_ESCAPE, keycode::Escape},
+        {SDLK_RETURN, keycode::Return},    {SDLK_KP_ENTER, keycode::Return}, {'A', 'a'},
+        {SDLK_F11, std::nullopt},          {SDLK_CAPSLOCK, std::nullopt},    {SDLK_AC_BACK, keycode::Escape},
     };
+    // clang-format on
     for (const auto& [sdl, engine] : cases) EXPECT_EQ(engineKeyFor(sdl), engine) << sdl;
     // A phone's back key by its scancode alone, whatever key code a layout gives it.
-    EXPECT_EQ(engineKeyFor(SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK), key::Escape);
-    EXPECT_EQ(engineKeyFor(SDLK_AC_BACK, SDL_GetScancodeFromKey(SDLK_AC_BACK)), key::Escape);
+    EXPECT_EQ(engineKeyFor(SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK), keycode::Escape);
+    EXPECT_EQ(engineKeyFor(SDLK_AC_BACK, SDL_GetScancodeFromKey(SDLK_AC_BACK)), keycode::Escape);
     EXPECT_EQ(engineKeyFor(SDLK_w, SDL_SCANCODE_W), 'w');
 }
 

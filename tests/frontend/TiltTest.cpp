@@ -212,7 +212,7 @@ TEST(PhoneTiltTest, TheBikeInARealRaceTurnsTheWayThePhoneIsTurned) {
     ASSERT_TRUE(drive.init());
     ASSERT_TRUE(DriveControls::onScreen(race));
 
-    engine->setKey(key::UpArrow, true);  // the gas held all the way
+    engine->setKey(keycode::UpArrow, true);  // the gas held all the way
     auto run = [&](float turn, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.f); ++i) {
             sendReading(drive, landscape(turn, 35.f));

@@ -214,9 +214,9 @@ TEST_F(EndScreenTest, RestartOpensLevelSelectAndMenuTheMainMenu) {
 TEST_F(EndScreenTest, HoldingTheBackKeyShowsTheQuitPanel) {
     endScreen& e = ending();
     bench.frames(1);
-    bench.engine->setKey(key::Escape, true);
+    bench.engine->setKey(keycode::Escape, true);
     bench.frames(2);
-    bench.engine->setKey(key::Escape, false);
+    bench.engine->setKey(keycode::Escape, false);
     bench.frames(2);
     EXPECT_TRUE(e.QuitSetting->activeSelf());
 }

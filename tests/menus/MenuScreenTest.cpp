@@ -336,10 +336,10 @@ TEST_F(MenuScreenTest, HoldingTheBackKeyShowsTheQuitPanelAndReleasingLeavesIt) {
     MenuScreen& m = start();
     bench.frames(2);
     EXPECT_FALSE(m.QuitScr->activeSelf());
-    bench.engine->setKey(key::Escape, true);
+    bench.engine->setKey(keycode::Escape, true);
     bench.frames(2);
     EXPECT_TRUE(m.QuitScr->activeSelf());
-    bench.engine->setKey(key::Escape, false);
+    bench.engine->setKey(keycode::Escape, false);
     bench.frames(2);
     EXPECT_TRUE(m.QuitScr->activeSelf());
 }
@@ -352,9 +352,9 @@ TEST_F(MenuScreenTest, WithoutSceneReferencesEveryOperationIsSkippedSafely) {
         bench.load("Bare", [this](Scene& s) { menu = kit::object(s, "Menu")->addComponent<MenuScreen>(); });
         for (const Operation& o : menu->operations())
             for (double arg : {-1.0, 0.0, 2.0, 9.0}) o.invoke(*menu, arg);
-        bench.engine->setKey(key::Escape, true);
+        bench.engine->setKey(keycode::Escape, true);
         bench.frames(2);
-        bench.engine->setKey(key::Escape, false);
+        bench.engine->setKey(keycode::Escape, false);
     }
     EXPECT_EQ(bench.prefs().getString(keys::playername), "");
 }

@@ -235,12 +235,12 @@ TEST_F(PauseTest, ControlSchemeButtonCyclesAndOutOfRangeValuesAreKeptButIgnored)
 TEST_F(PauseTest, EscapeHeldPausesAndOnlyResumeUndoesIt) {
     Pause& p = race(1);
     bench.frames(1);
-    bench.engine->setKey(key::Escape, true);
+    bench.engine->setKey(keycode::Escape, true);
     bench.frames(2);
     EXPECT_TRUE(p.PauseSetting->activeSelf());
     EXPECT_FLOAT_EQ(bench.engine->time().timeScale, 0.001f);
     const float clock = p.totalTime;
-    bench.engine->setKey(key::Escape, false);
+    bench.engine->setKey(keycode::Escape, false);
     bench.seconds(1.0);
     EXPECT_FLOAT_EQ(bench.engine->time().timeScale, 0.001f);
     EXPECT_NEAR(p.totalTime - clock, 0.001f, 1e-4f);

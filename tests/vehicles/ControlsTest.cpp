@@ -45,10 +45,11 @@ TEST(ControlsTest, KeysAndTheSchemesVirtualControlsDriveThePlayer) {
         std::function<void(Virtual&)> touch;
         float throttle, brake, steer, handbrake, boost;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing held", 0, {}, [](Virtual&) {}, 0.f, 0.f, 0.f, 0.f, 1.f},
-        {"arrows", 0, {key::UpArrow, key::LeftArrow}, [](Virtual&) {}, 1.f, 0.f, -1.f, 0.f, 1.f},
-        {"wasd, space and shift (nitro opens the throttle)", 2, {'s', 'd', key::Space, key::RightShift}, [](Virtual&) {}, 1.f, 1.f, 1.f, 1.f, 2.f},
+        {"arrows", 0, {keycode::UpArrow, keycode::LeftArrow}, [](Virtual&) {}, 1.f, 0.f, -1.f, 0.f, 1.f},
+        {"wasd, space and shift (nitro opens the throttle)", 2, {'s', 'd', keycode::Space, keycode::RightShift}, [](Virtual&) {}, 1.f, 1.f, 1.f, 1.f, 2.f},
         {"touch buttons", 0, {}, [](Virtual& v) { v.accelerate = v.right = v.nitro = true; }, 1.f, 0.f, 1.f, 0.f, 2.f},
         {"tilt", 1, {}, [](Virtual& v) { v.tilt = -0.5f; v.brake = true; }, 0.f, 1.f, -0.5f, 0.f, 1.f},
         {"steering wheel", 2, {'w'}, [](Virtual& v) { v.wheelAngle = 45.f; }, 1.f, 0.f, 0.5f, 0.f, 1.f},
@@ -58,6 +59,7 @@ TEST(ControlsTest, KeysAndTheSchemesVirtualControlsDriveThePlayer) {
         {"the stick is the buttons scheme's only", 2, {}, [](Virtual& v) { v.stick = -0.3f; }, 0.f, 0.f, 0.f, 0.f, 1.f},
         {"other schemes' inputs do nothing", 0, {}, [](Virtual& v) { v.tilt = 1.f; v.joystick = {1.f, 1.f}; }, 0.f, 0.f, 0.f, 0.f, 1.f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ControlsBench bench;
@@ -81,16 +83,16 @@ TEST(ControlsTest, KeysRampTowardsFullLockAndBackWhileTheWheelIsDirect) {
         bench.frames(frames);
         return bench.vc->steerInput;
     };
-    bench.engine->setKey(key::RightArrow, true);
+    bench.engine->setKey(keycode::RightArrow, true);
     EXPECT_NEAR(steerAfter(6), 0.5f, 0.1f);   // 0.1 s: half way
     EXPECT_FLOAT_EQ(steerAfter(7), 1.f);      // 0.22 s: full lock
-    bench.engine->setKey(key::RightArrow, false);
+    bench.engine->setKey(keycode::RightArrow, false);
     EXPECT_LT(steerAfter(6), 0.35f);          // back faster than out
     EXPECT_FLOAT_EQ(steerAfter(4), 0.f);
-    bench.engine->setKey(key::LeftArrow, true);
+    bench.engine->setKey(keycode::LeftArrow, true);
     bench.frames(13);
-    bench.engine->setKey(key::LeftArrow, false);
-    bench.engine->setKey(key::RightArrow, true);
+    bench.engine->setKey(keycode::LeftArrow, false);
+    bench.engine->setKey(keycode::RightArrow, true);
     EXPECT_GT(steerAfter(3), -0.7f);          // across the centre at the faster rate
     EXPECT_LT(bench.vc->steerInput, 0.f);
 
@@ -120,7 +122,7 @@ TEST(ControlsTest, TheAutopilotKeepsTheKeysOff) {
     ControlsBench bench;
     bench.autopilot->setEnabled(true);
     bench.vc->throttleInput = 0.3f;
-    bench.engine->setKey(key::UpArrow, true);
+    bench.engine->setKey(keycode::UpArrow, true);
     bench.frames(2);
     EXPECT_FLOAT_EQ(bench.vc->throttleInput, 0.3f);
 }

@@ -23,9 +23,9 @@ struct Turn {
 Turn fullLockSecond(DriveStretch& b, bool handbrake, bool throttle = true) {
     b.cruise();
     b.vc->nitroReserve = 50.f;
-    b.key(key::UpArrow, throttle);
-    b.key(key::RightArrow, true);
-    b.key(key::Space, handbrake);
+    b.key(keycode::UpArrow, throttle);
+    b.key(keycode::RightArrow, true);
+    b.key(keycode::Space, handbrake);
     b.drive(1.0);
     return {b.turned, b.kmh(), b.vc->nitroReserve};
 }
@@ -65,8 +65,8 @@ TEST(DriveFeelTest, LettingGoOfTheHandbrakeStraightensSmoothly) {
             DriveStretch b(bike);
             fullLockSecond(b, true);
             const Rigidbody& body = *b.vc->gameObject().getComponent<Rigidbody>();
-            b.key(key::Space, false);
-            b.key(key::RightArrow, c.steerHeld);
+            b.key(keycode::Space, false);
+            b.key(keycode::RightArrow, c.steerHeld);
             b.turned = 0.f;
             float yaw = body.angularVelocity.y, jerk = 0.f;
             for (int k = 0; k < 60; ++k) {
@@ -90,9 +90,9 @@ TEST(DriveFeelTest, ADriftEndsAtTheWall) {
     DriveStretch b(2, [](Scene& s) { test::box(s, "Wall", {5.f, 1.f, -150.f}, {1.f, 2.f, 300.f}, layers::Wall); });
     b.cruise();
     const Rigidbody& body = *b.vc->gameObject().getComponent<Rigidbody>();
-    b.key(key::UpArrow, true);
-    b.key(key::RightArrow, true);
-    b.key(key::Space, true);
+    b.key(keycode::UpArrow, true);
+    b.key(keycode::RightArrow, true);
+    b.key(keycode::Space, true);
     int scraped = 0;
     bool touching = false;
     for (int k = 0; k < 100; ++k) {
@@ -112,17 +112,17 @@ TEST(DriveFeelTest, AKeyTapNudgesWhileAHeldKeyAndTheTiltReachFullLock) {
         SCOPED_TRACE(bike);
         DriveStretch tap(bike);
         tap.cruise();
-        tap.key(key::UpArrow, true);
-        tap.key(key::RightArrow, true);
+        tap.key(keycode::UpArrow, true);
+        tap.key(keycode::RightArrow, true);
         tap.drive(0.25);
-        tap.key(key::RightArrow, false);
+        tap.key(keycode::RightArrow, false);
         tap.drive(1.0);
         EXPECT_GT(tap.turned, 0.5f);
         EXPECT_LE(tap.turned, 8.f);
 
         DriveStretch held(bike);
         held.cruise();
-        held.key(key::RightArrow, true);
+        held.key(keycode::RightArrow, true);
         held.drive(0.8);
         EXPECT_FLOAT_EQ(held.vc->steerInput, 1.f);
 
@@ -143,8 +143,8 @@ TEST(DriveFeelTest, NitroPushesAboutTwentyFiveKmhOverOneAndAHalfSeconds) {
     auto after = [](bool throttle, bool nitro) {
         DriveStretch b(2);
         b.cruise();
-        b.key(key::UpArrow, throttle);
-        b.key(key::LeftShift, nitro);
+        b.key(keycode::UpArrow, throttle);
+        b.key(keycode::LeftShift, nitro);
         b.drive(1.5);
         return b.kmh();
     };

@@ -53,9 +53,9 @@ struct DriveStretch : PhysicsBench {
 
     // Full throttle until the bike goes `speed`, then lets go of every key.
     void cruise(float speed = kCruise) {
-        key(key::UpArrow, true);
+        key(keycode::UpArrow, true);
         for (int k = 0; k < 1000 && vc->speed() < speed; ++k) steps(1);
-        key(key::UpArrow, false);
+        key(keycode::UpArrow, false);
         turned = 0.f;
     }
     // Steps `seconds`, adding up the heading turned.

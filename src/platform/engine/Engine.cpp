@@ -5,7 +5,7 @@
 
 namespace dl {
 
-namespace key {
+namespace keycode {
 std::optional<int> fromName(std::string_view name) {
     static const std::map<std::string, int, std::less<>> named = {
         {"Backspace", Backspace}, {"Tab", Tab}, {"Return", Return}, {"Enter", Return},
@@ -18,7 +18,7 @@ std::optional<int> fromName(std::string_view name) {
         return std::tolower(static_cast<unsigned char>(name[0]));
     return std::nullopt;
 }
-}  // namespace key
+}  // namespace keycode
 
 Engine::Engine(std::unique_ptr<PreferenceStore> store)
     : store_(store ? std::move(store) : PreferenceStore::inMemory()) {

@@ -22,13 +22,13 @@
 namespace dl {
 
 // Key codes the game reads. Printable keys are their lower-case ASCII code.
-namespace key {
+namespace keycode {
 inline constexpr int Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32;
 inline constexpr int UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276;
 inline constexpr int RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306;
 // "Escape", "Space", "a", "UpArrow", ...; nullopt for an unknown name.
 std::optional<int> fromName(std::string_view name);
-}  // namespace key
+}  // namespace keycode
 
 struct Time {
     static constexpr float kFixedStep = 0.02f;

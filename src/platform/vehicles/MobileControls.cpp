@@ -45,9 +45,11 @@ VehicleController* MobileControls::playerVehicle() const {
 }
 
 bool MobileControls::drivingKeyHeld(const Engine& e) {
-    static constexpr int kDrivingKeys[] = {key::UpArrow,   key::DownArrow, key::LeftArrow, key::RightArrow,
-                                           'w',            'a',            's',            'd',
-                                           key::Space,     key::LeftShift, key::RightShift};
+    // clang-format off
+    static constexpr int kDrivingKeys[] = {keycode::UpArrow, keycode::DownArrow, keycode::LeftArrow, keycode::RightArrow,
+                                           'w',              'a',                's',                'd',
+                                           keycode::Space,   keycode::LeftShift, keycode::RightShift};
+    // clang-format on
     return std::any_of(std::begin(kDrivingKeys), std::end(kDrivingKeys), [&](int k) { return e.keyHeld(k); });
 }
 
@@ -56,10 +58,10 @@ void MobileControls::update() {
     if (!vc) return;
     const Engine& e = engine();
     auto held = [&](int a, int b) { return e.keyHeld(a) || e.keyHeld(b); };
-    const float keys = (held(key::RightArrow, 'd') ? 1.f : 0.f) - (held(key::LeftArrow, 'a') ? 1.f : 0.f);
-    const float keyThrottle = held(key::UpArrow, 'w') ? 1.f : 0.f;
-    const float keyBrake = held(key::DownArrow, 's') ? 1.f : 0.f;
-    const bool nitro = held(key::LeftShift, key::RightShift) || controls.nitro;
+    const float keys = (held(keycode::RightArrow, 'd') ? 1.f : 0.f) - (held(keycode::LeftArrow, 'a') ? 1.f : 0.f);
+    const float keyThrottle = held(keycode::UpArrow, 'w') ? 1.f : 0.f;
+    const float keyBrake = held(keycode::DownArrow, 's') ? 1.f : 0.f;
+    const bool nitro = held(keycode::LeftShift, keycode::RightShift) || controls.nitro;
     // The buttons scheme's left and right ramp like the keys.
     const float ramped = keySteer(std::clamp(keys + (directSteering() ? 0.f : schemeSteer()), -1.f, 1.f),
                                   e.time().deltaTime, vc->speed());
@@ -69,7 +71,7 @@ void MobileControls::update() {
     // Nitro is a push of its own: held, it opens the throttle too.
     vc->throttleInput = nitro ? 1.f : std::max(keyThrottle, schemeThrottle());
     vc->brakeInput = std::max(keyBrake, schemeBrake());
-    vc->handbrakeInput = e.keyHeld(key::Space) || controls.handbrake ? 1.f : 0.f;
+    vc->handbrakeInput = e.keyHeld(keycode::Space) || controls.handbrake ? 1.f : 0.f;
     vc->boostInput = nitro ? 2.f : 1.f;
 
     const bool reset = e.keyHeld('r');
