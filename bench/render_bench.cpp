@@ -24,12 +24,12 @@
 
 #include "app/Game.h"
 #include "data/Keys.h"
-#include "frontend/AdOverlay.h"
-#include "frontend/DriveControls.h"
+#include "frontend/ui/AdOverlay.h"
+#include "frontend/input/DriveControls.h"
 #include "frontend/FrameStats.h"
-#include "frontend/Ui.h"
-#include "frontend/Window.h"
-#include "frontend/WorldRenderer.h"
+#include "frontend/ui/Ui.h"
+#include "frontend/gl/Window.h"
+#include "frontend/world/WorldRenderer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Renderer.h"
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "frontend/AudioOut.h"
-#include "frontend/SoundTape.h"
+#include "frontend/audio/AudioOut.h"
+#include "frontend/audio/SoundTape.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicles/VehicleController.h"

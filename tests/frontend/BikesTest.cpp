@@ -10,7 +10,7 @@
 
 #include "Fixture.h"
 #include "data/Rules.h"
-#include "frontend/Bikes.h"
+#include "frontend/content/Bikes.h"
 #include "platform/engine/Renderer.h"
 #include "platform/vehicles/VehicleController.h"
 #include "scenes/BikeLooks.h"

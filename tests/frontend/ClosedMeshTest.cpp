@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "frontend/GpuMesh.h"
+#include "frontend/world/GpuMesh.h"
 
 namespace dl::fe {
 namespace {

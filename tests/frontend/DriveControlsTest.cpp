@@ -3,7 +3,7 @@
 // small race scene that touches, the mouse and game controllers reach the
 // player's vehicle through MobileControls, but not while the autopilot drives.
 
-#include "frontend/DriveControls.h"
+#include "frontend/input/DriveControls.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <set>
 
 #include "Fixture.h"
-#include "frontend/Gl.h"
-#include "frontend/Window.h"
+#include "frontend/gl/Gl.h"
+#include "frontend/gl/Window.h"
 #include "platform/vehicles/AiDriver.h"
 #include "platform/vehicles/VehicleController.h"
 

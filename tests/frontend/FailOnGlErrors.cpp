@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "frontend/Gl.h"
+#include "frontend/gl/Gl.h"
 
 namespace {
 

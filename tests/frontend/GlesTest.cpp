@@ -16,11 +16,11 @@
 #include <set>
 #include <string>
 
-#include "frontend/Gl.h"
+#include "frontend/gl/Gl.h"
 #include "frontend/Pictures.h"
-#include "frontend/Png.h"
+#include "frontend/gl/Png.h"
 #include "frontend/Scratch.h"
-#include "frontend/Window.h"
+#include "frontend/gl/Window.h"
 
 namespace dl::fe {
 namespace {

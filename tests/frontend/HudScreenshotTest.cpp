@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "frontend/Png.h"
+#include "frontend/gl/Png.h"
 #include "frontend/Scratch.h"
 
 namespace dl::fe {

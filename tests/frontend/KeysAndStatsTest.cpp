@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frontend/FrameStats.h"
-#include "frontend/KeyMap.h"
+#include "frontend/input/KeyMap.h"
 #include "platform/engine/Engine.h"
 
 namespace dl::fe {

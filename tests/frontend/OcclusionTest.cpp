@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frontend/Occlusion.h"
+#include "frontend/world/Occlusion.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/vehicles/VehicleCamera.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "frontend/Png.h"
+#include "frontend/gl/Png.h"
 
 namespace dl::test {
 

@@ -2,7 +2,7 @@
 // line that tells what is wrong with a bad one, and keys held together
 // driving a real race, stepped frame by frame in this process.
 
-#include "frontend/PlayScript.h"
+#include "frontend/play/PlayScript.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,11 +15,11 @@
 
 #include "app/Game.h"
 #include "data/Keys.h"
-#include "frontend/KeyMap.h"
-#include "frontend/Play.h"
+#include "frontend/input/KeyMap.h"
+#include "frontend/play/Play.h"
 #include "frontend/Scratch.h"
-#include "frontend/Ui.h"
-#include "frontend/Window.h"
+#include "frontend/ui/Ui.h"
+#include "frontend/gl/Window.h"
 #include "platform/vehicles/VehicleController.h"
 
 namespace dl::fe {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "data/Keys.h"
-#include "frontend/Png.h"
+#include "frontend/gl/Png.h"
 #include "frontend/Scratch.h"
 #include "platform/store/PreferenceStore.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Scratch.h"
-#include "frontend/Png.h"
+#include "frontend/gl/Png.h"
 
 namespace dl::fe {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "Fixture.h"
 #include "data/Keys.h"
-#include "frontend/DriveControls.h"
+#include "frontend/input/DriveControls.h"
 #include "platform/engine/Engine.h"
 #include "scenes/Scenes.h"
 

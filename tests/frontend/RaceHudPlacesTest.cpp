@@ -17,11 +17,11 @@
 
 #include "app/Game.h"
 #include "data/Keys.h"
-#include "frontend/Gl.h"
+#include "frontend/gl/Gl.h"
 #include "frontend/MarkedBike.h"
-#include "frontend/Ui.h"
-#include "frontend/Window.h"
-#include "frontend/WorldRenderer.h"
+#include "frontend/ui/Ui.h"
+#include "frontend/gl/Window.h"
+#include "frontend/world/WorldRenderer.h"
 #include "platform/engine/Renderer.h"
 
 namespace dl::fe {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "frontend/Pictures.h"
-#include "frontend/Png.h"
+#include "frontend/gl/Png.h"
 #include "frontend/Scratch.h"
 #include "race/RunRecording.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "frontend/AudioOut.h"
+#include "frontend/audio/AudioOut.h"
 #include "platform/engine/AudioSource.h"
 
 namespace dl {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/Draw2D.h"
-#include "frontend/TextCache.h"
-#include "frontend/Window.h"
+#include "frontend/ui/Draw2D.h"
+#include "frontend/ui/TextCache.h"
+#include "frontend/gl/Window.h"
 
 namespace dl::fe {
 namespace {

@@ -3,7 +3,7 @@
 // phone is held at when the bike is released, and on a real race, readings
 // sent through SDL's event queue turning the player's bike.
 
-#include "frontend/Tilt.h"
+#include "frontend/input/Tilt.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "Fixture.h"
 #include "app/Game.h"
 #include "data/Keys.h"
-#include "frontend/DriveControls.h"
+#include "frontend/input/DriveControls.h"
 #include "platform/vehicles/AiDriver.h"
 #include "platform/vehicles/VehicleController.h"
 

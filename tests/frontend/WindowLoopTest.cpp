@@ -16,9 +16,9 @@
 #include <string>
 
 #include "frontend/FrameClock.h"
-#include "frontend/Gl.h"
+#include "frontend/gl/Gl.h"
 #include "frontend/Scratch.h"
-#include "frontend/Window.h"
+#include "frontend/gl/Window.h"
 
 namespace dl::fe {
 namespace {
