@@ -7,6 +7,8 @@
 //   start        before the component's first frame
 //   update       every frame                 lateUpdate   after every frame
 //   fixedUpdate  every physics step          onTrigger*   trigger contacts
+//   applicationPause  the app went to the background (true) or came back
+//   applicationFocus  the app's window lost (false) or won back its focus
 
 #include <cstdint>
 #include <string_view>
@@ -48,6 +50,8 @@ public:
     virtual void fixedUpdate() {}
     virtual void onTriggerEnter(GameObject& /*other*/) {}
     virtual void onTriggerExit(GameObject& /*other*/) {}
+    virtual void applicationPause(bool /*paused*/) {}
+    virtual void applicationFocus(bool /*focused*/) {}
 
     ComponentId id() const { return id_; }
     GameObject& gameObject() const { return *object_; }

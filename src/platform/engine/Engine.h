@@ -122,6 +122,13 @@ public:
     void queueTrigger(GameObject& other, GameObject& trigger, bool enter);
     void deliverTrigger(GameObject& other, GameObject& trigger, bool enter);
 
+    // --- the app's lifecycle ---
+    // What the host tells the game of the app, heard at once, between
+    // frames, by every created and enabled component on an active object of
+    // the loaded scene, in scene order (AppLifecycle.cpp).
+    void applicationPause(bool paused);
+    void applicationFocus(bool focused);
+
     // Called between the late hooks and the end-of-frame routines.
     void setDraw(std::function<void(Engine&)> draw) { draw_ = std::move(draw); }
 
