@@ -17,7 +17,7 @@ constexpr struct {
 } kTable[] = {
     {SDL_APP_WILLENTERBACKGROUND, kGoingAway},
     {SDL_APP_DIDENTERBACKGROUND, kGoingAway},
-    {SDL_APP_DIDENTERFOREGROUND, {.resumeAudio = true}},
+    {SDL_APP_DIDENTERFOREGROUND, {.backInFront = true, .resumeAudio = true}},
     {SDL_APP_TERMINATING, {.save = true, .quit = true}},
     {SDL_APP_LOWMEMORY, {.trimCaches = true}},
     // SDL made a new context after the old one was lost (Android does this).

@@ -9,14 +9,17 @@
 namespace dl::fe {
 
 struct AppEventActions {
-    bool pauseRace = false;    // press the race's pause button, as on losing the focus
+    bool pauseRace = false;    // tell the game the app went away: the race pauses on its panel
+    bool backInFront = false;  // tell the game the app is back: the race stays paused
     bool pauseAudio = false;
     bool resumeAudio = false;
     bool save = false;         // write out what waits (the OS may end the app unasked)
     bool quit = false;         // end the session as closing the window does
     bool trimCaches = false;   // drop what comes back by itself as it is drawn
     bool rebuildGl = false;    // the GL objects went with the old context
-    bool any() const { return pauseRace || pauseAudio || resumeAudio || save || quit || trimCaches || rebuildGl; }
+    bool any() const {
+        return pauseRace || backInFront || pauseAudio || resumeAudio || save || quit || trimCaches || rebuildGl;
+    }
 };
 
 // The actions for an SDL event type; none for any other event.

@@ -108,7 +108,6 @@ public:
         const FrameClock::Frame f = clock_.next(std::chrono::duration<double>(start - kProcessStart).count());
         pollEvents();
         if (done_) return stop(exitCode_);
-        pauseWhenAway();
         runClicks();
         if (int code = 0; player_ && played_ > 0.0 && !play(code)) return stop(code);
         if (Scene* s = e_.scene(); s && !replaying()) drive_.update(*s);
@@ -204,8 +203,8 @@ private:
         switch (ev.type) {
             case SDL_QUIT: done_ = true; break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) away_ = true;
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) away_ = false;
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tellFocus(false);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) tellFocus(true);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: key(ev.key, ev.type == SDL_KEYDOWN); break;
@@ -254,10 +253,8 @@ private:
     // The phone's lifecycle. Everything happens at once, never on a later
     // frame: a phone may stop the app as soon as the event is handled.
     void lifecycle(const AppEventActions& a) {
-        if (a.pauseRace && !replaying()) {
-            inBackground_ = true;
-            pauseWhenAway();
-        }
+        if (a.pauseRace && !replaying()) e_.applicationPause(true);
+        if (a.backInFront && !replaying()) e_.applicationPause(false);
         if (a.pauseAudio) audio_.suspend();
         if (a.resumeAudio) audio_.resume();
         if (a.save) save();
@@ -297,31 +294,11 @@ private:
 
     LocalAdMediation* ads() const { return e_.service<LocalAdMediation>(); }
 
-    // A race does not run on while the player is in another window or the
-    // app is in the background: the front end presses the race's pause
-    // button, as the player would. It presses it only where the player
-    // could, when it is the top-most widget under its centre: in the race's
-    // first moments the loading overlay covers it, and a race paused then
-    // would never start. The pause waits for the overlay to go, if the
-    // player is still away; after the background it waits whatever the
-    // focus does, so a player coming back finds the race on its pause
-    // panel. (SDL lets go of the held keys by itself.)
-    void pauseWhenAway() {
-        if (replaying()) return;  // the replay has its own pause key; a pressed pause would change the race
-        if ((away_ || inBackground_) && pauseRace() != PauseState::NotYet) away_ = inBackground_ = false;
-    }
-
-    enum class PauseState { Pressed, NothingToPause, NotYet };
-    PauseState pauseRace() {
-        Scene* s = e_.scene();
-        GameObject* o = s ? s->findByName("PauseBtn") : nullptr;
-        auto* b = o && o->activeInHierarchy() ? o->getComponent<Button>() : nullptr;
-        GameObject* panel = s ? s->findByName("PauseSetting") : nullptr;
-        if (!b || (panel && panel->activeInHierarchy())) return PauseState::NothingToPause;
-        const PxRect r = ui_.rectOf(*b);
-        if (!b->interactable || ui_.widgetAt(*s, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}) != b) return PauseState::NotYet;
-        b->click();
-        return PauseState::Pressed;
+    // The game hears of the player going to another window and back (the
+    // race pauses itself). Not in a replay: it has its own pause key, and a
+    // pressed pause would change the race.
+    void tellFocus(bool focused) {
+        if (!replaying()) e_.applicationFocus(focused);
     }
 
     void down(Vec2 px, std::int64_t pointer) {
@@ -424,8 +401,6 @@ private:
     unsigned glGeneration_;  // the window's context the renderers' objects belong to
     bool done_ = false;
     int exitCode_ = 0;
-    bool away_ = false;          // the window lost the focus and the race is not paused yet
-    bool inBackground_ = false;  // the app went to the background and the race is not paused yet
 };
 
 }  // namespace

@@ -86,6 +86,22 @@ public:
     bool timeroff = false;
     bool Ads = false;
     std::int32_t TotalOpponentsNumber = 0;
+
+    // --- the player going away (PauseWhenAway.cpp) ---
+    // A race does not run on while the player is in another window or the
+    // app is in the background: the race's pause button (PauseBtn) is
+    // pressed, as the player would press it.
+    Button* pauseButton = nullptr;
+    void applicationPause(bool paused) override;
+    void applicationFocus(bool focused) override;
+    void lateUpdate() override;
+
+private:
+    enum class PressResult { Pressed, NothingToPause, NotYet };
+    PressResult pressPause();
+    void pauseWhenAway();
+    bool away_ = false;          // the window lost the focus and the race is not paused yet
+    bool inBackground_ = false;  // the app went to the background and the race is not paused yet
 };
 
 }  // namespace dl

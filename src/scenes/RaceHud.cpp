@@ -117,7 +117,7 @@ void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
 
     p.TimesText = kit::panel(s, "TimesText", ui, {440, 300, 400, 120}, kPanel, false);
     kit::text(s, "TimesUpLabel", p.TimesText, {440, 300, 400, 120}, "Time's Up!", 48);
-    kit::button(s, "PauseBtn", ui, {1180, 16, 80, 80}, "II", &p, "PauseBtn");
+    p.pauseButton = kit::button(s, "PauseBtn", ui, {1180, 16, 80, 80}, "II", &p, "PauseBtn");
     kit::button(s, "ControlGameply", ui, {1080, 16, 80, 80}, "Ctrl", &p, "ControlGameply");
     kit::button(s, "MirrorCamera", ui, {980, 16, 80, 80}, "Mirror", &p, "MirrorCamera");
     // Back onto the road, in every control scheme (the key R does the same);

@@ -45,7 +45,7 @@ TEST(AppEventsTest, GoingAwayPausesAndSavesComingBackOnlyBringsTheSoundBack) {
         {SDL_APP_WILLENTERBACKGROUND, {.pauseRace = true, .pauseAudio = true, .save = true}},
         {SDL_APP_DIDENTERBACKGROUND, {.pauseRace = true, .pauseAudio = true, .save = true}},
         {SDL_APP_WILLENTERFOREGROUND, {}},
-        {SDL_APP_DIDENTERFOREGROUND, {.resumeAudio = true}},  // the race stays paused
+        {SDL_APP_DIDENTERFOREGROUND, {.backInFront = true, .resumeAudio = true}},  // the race stays paused
         {SDL_APP_TERMINATING, {.save = true, .quit = true}},
         {SDL_APP_LOWMEMORY, {.trimCaches = true}},
         {SDL_RENDER_DEVICE_RESET, {.rebuildGl = true}},
@@ -57,6 +57,7 @@ TEST(AppEventsTest, GoingAwayPausesAndSavesComingBackOnlyBringsTheSoundBack) {
         SCOPED_TRACE(c.type);
         const AppEventActions got = appEventActions(c.type);
         EXPECT_EQ(got.pauseRace, c.want.pauseRace);
+        EXPECT_EQ(got.backInFront, c.want.backInFront);
         EXPECT_EQ(got.pauseAudio, c.want.pauseAudio);
         EXPECT_EQ(got.resumeAudio, c.want.resumeAudio);
         EXPECT_EQ(got.save, c.want.save);
@@ -200,6 +201,38 @@ TEST(LifecycleTest, TheBackgroundPausesTheRaceAndTheSoundAndComingBackShowsThePa
         EXPECT_EQ(e.time().timeScale, kPausedScale);
         EXPECT_TRUE(panelShown(e));
         EXPECT_FALSE(v.audio().suspended());
+        checked = true;
+        return false;
+    });
+    if (code == 2) GTEST_SKIP() << "no window";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(checked);
+}
+
+// The window losing the focus pauses the race as the background does, but
+// a player back before the pause button could be pressed (under the
+// loading overlay) finds the race running on.
+TEST(LifecycleTest, TheFocusGoingPausesTheRaceUnlessItComesBackFirst) {
+    const fs::path data = dataFolder("focus");
+    bool checked = false;
+    const int code = runRace(data, {}, [&](FrameView& v, int frame) {
+        Engine& e = v.engine();
+        if (frame == 2) {
+            pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+            v.handleEvents();
+            EXPECT_FALSE(panelShown(e)) << "pressed under the loading overlay";
+        }
+        if (frame == 4) {
+            pushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+            v.handleEvents();
+        }
+        if (frame < 120) return true;
+        EXPECT_FALSE(panelShown(e)) << "paused for a player who came back";
+        EXPECT_EQ(e.time().timeScale, 1.f);
+        pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+        v.handleEvents();
+        EXPECT_TRUE(panelShown(e));
+        EXPECT_EQ(e.time().timeScale, kPausedScale);
         checked = true;
         return false;
     });
