@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Engine.h"
 #include "platform/share/PageOpener.h"
 #include "platform/share/Pages.h"
@@ -53,9 +54,9 @@ void RateUs::SubmitBtn() {
     InputFields();  // the box as it stands, whether or not its editing has ended
     log().info("Rate Int    :  " + std::to_string(prefs().getInt(keys::rateus)));
     log().info("Rate String :  " + prefs().getString(keys::info));
-    const std::string value = std::to_string(prefs().getInt(keys::rateus)) + "\tReview : " +
-                              prefs().getString(keys::info) + "\tlevel : " +
-                              std::to_string(prefs().getInt(keys::LockNumber));
+    const std::string value = std::to_string(prefs().getInt(keys::rateus)) +
+                              "\tReview : " + prefs().getString(keys::info) +
+                              "\tlevel : " + std::to_string(Model::of(engine()).progress.unlocked());
     send("RateUs", {{"Stars : ", value}});
 }
 
@@ -63,12 +64,13 @@ void RateUs::SubmitBtn() {
 void RateUs::QuitBtn() {
     engine().requestQuit();
     const float minutes = static_cast<float>(engine().time().realtimeSinceStartup) / 60.f;
-    send("Quit", {{"Time : ", decimal(minutes) + "\tlevel : " + std::to_string(prefs().getInt(keys::LockNumber))}});
+    send("Quit",
+         {{"Time : ", decimal(minutes) + "\tlevel : " + std::to_string(Model::of(engine()).progress.unlocked())}});
 }
 
 void RateUs::rateus() {
     openPage(pages::kStore);
-    send("RateUs", {{"Level : ", std::int64_t{prefs().getInt(keys::LockNumber)}}});
+    send("RateUs", {{"Level : ", std::int64_t{Model::of(engine()).progress.unlocked()}}});
 }
 
 void RateUs::Privacypolicy() { openPage(pages::kPrivacy); }
