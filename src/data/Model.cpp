@@ -94,6 +94,13 @@ void Settings::setControls(std::int32_t scheme) { store_->setInt(keys::controlN,
 std::string Settings::playerName() const { return store_->getString(keys::playername); }
 void Settings::setPlayerName(std::string_view name) { store_->setString(keys::playername, name); }
 
+// --- rating ---
+
+std::int32_t Rating::stars() const { return store_->getInt(keys::rateus); }
+void Rating::setStars(std::int32_t stars) { store_->setInt(keys::rateus, stars); }
+std::string Rating::review() const { return store_->getString(keys::info); }
+void Rating::setReview(std::string_view text) { store_->setString(keys::info, text); }
+
 // --- the engine's ---
 
 Model& Model::of(Engine& engine) {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's state kept between sessions, as typed services over the
-// preference store: the wallet, the player's progress, the garage and the
-// settings. They are the only code outside the store that names its keys;
+// preference store: the wallet, the player's progress, the garage, the
+// settings and the rating dialog's. They are the only code outside the store that names its keys;
 // every key and its value type stays as players' files have them.
 //
 // Each is a view of the store: nothing is cached, so a value written by a
@@ -104,9 +104,24 @@ private:
     PreferenceStore* store_;
 };
 
-// The four over one store.
+// What the player put in the rating dialog, sent with the next rating.
+class Rating {
+public:
+    explicit Rating(PreferenceStore& store) : store_(&store) {}
+
+    std::int32_t stars() const;
+    void setStars(std::int32_t stars);
+    std::string review() const;
+    void setReview(std::string_view text);
+
+private:
+    PreferenceStore* store_;
+};
+
+// All of them over one store.
 struct Model {
-    explicit Model(PreferenceStore& store) : wallet(store), progress(store), garage(store), settings(store) {}
+    explicit Model(PreferenceStore& store)
+        : wallet(store), progress(store), garage(store), settings(store), rating(store) {}
 
     // The engine's, made over its store the first time it is asked for.
     static Model& of(Engine& engine);
@@ -115,6 +130,7 @@ struct Model {
     Progress progress;
     Garage garage;
     Settings settings;
+    Rating rating;
 };
 
 }  // namespace dl

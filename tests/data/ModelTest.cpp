@@ -105,6 +105,8 @@ TEST(Model, ValuesLandOnTheKeysAndTypesPlayersFilesHave) {
     m.settings.setQuality(3);
     m.settings.setControls(1);
     m.settings.setPlayerName("Vale");
+    m.rating.setStars(4);
+    m.rating.setReview("Fast");
     for (const auto& [key, value] : {std::pair{"LockNumber", 9},
                                      {"onlyone", 2},
                                      {"gameplaystart", 1},
@@ -118,6 +120,7 @@ TEST(Model, ValuesLandOnTheKeysAndTypesPlayersFilesHave) {
         EXPECT_EQ(store->getInt(key), value) << key;
     }
     EXPECT_EQ(store->getString("playername"), "Vale");
+    EXPECT_EQ(store->getString("info"), "Fast");
     // The starter is owned without a mark; a bike outside the garage never is.
     EXPECT_TRUE(m.garage.owns(0));
     EXPECT_FALSE(m.garage.owns(1));
