@@ -21,7 +21,7 @@
 #include <string>
 
 #include "app/Game.h"
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "scenes/Scenes.h"
@@ -35,7 +35,7 @@ std::unique_ptr<Engine> raceEngine() {
     auto engine = std::make_unique<Engine>(PreferenceStore::inMemory());
     installGamePhysics(*engine);
     registerGameScenes(*engine);
-    engine->prefs().setInt(keys::LevelNumber, 1);
+    Model::of(*engine).progress.setLevel(1);
     engine->onSceneLoaded([](Scene& s) {
         if (s.name() == "Race") setAutopilot(s, true);
     });

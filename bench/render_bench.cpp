@@ -23,9 +23,9 @@
 #include <string>
 
 #include "app/Game.h"
-#include "data/Keys.h"
-#include "frontend/ui/AdOverlay.h"
+#include "data/Model.h"
 #include "frontend/input/DriveControls.h"
+#include "frontend/ui/AdOverlay.h"
 #include "frontend/FrameStats.h"
 #include "frontend/ui/Ui.h"
 #include "frontend/gl/Window.h"
@@ -82,16 +82,16 @@ int main(int argc, char** argv) {
     options.dataDir = dir.string();
     options.autoplay = true;
     auto engine = dl::makeGame(options);
-    engine->prefs().setInt(dl::keys::LevelNumber, 1);
+    dl::Model::of(*engine).progress.setLevel(1);
     if (ghost) {
         engine->setSeed(2);
         dl::runRaceHeadless(*engine);
         engine->setSeed(1);
-        engine->prefs().setInt(dl::keys::LevelNumber, 1);
+        dl::Model::of(*engine).progress.setLevel(1);
     }
     // A race after the first: the start lights and the race screen, not the
     // first race's instructions card over a dimmed screen for the whole run.
-    engine->prefs().setInt(dl::keys::gameplaystart, 1);
+    dl::Model::of(*engine).progress.setRaced(true);
     engine->loadSceneNow("Race");
     engine->setQuality(quality);
 

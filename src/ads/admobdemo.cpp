@@ -2,8 +2,7 @@
 
 #include "ads/AdService.h"
 #include "ads/BannerRoutine.h"
-#include "data/Coins.h"
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
@@ -70,8 +69,7 @@ void admobdemo::LudraAdmobCoinsAds() {
         log().info(kNotCached);
         return;
     }
-    const int balance = saturatingAdd(prefs().getInt(keys::coins), kOfferCoins);
-    prefs().setInt(keys::coins, balance);
+    const int balance = Model::of(engine()).wallet.earn(kOfferCoins);
     if (coinstxt) coinstxt->text = std::to_string(balance);
 }
 

@@ -12,6 +12,7 @@
 #include "app/Game.h"
 #include "app/KeyDriver.h"
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "menus/playerStatistics.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr float kStep = 0.02f;          // one physics step a frame
 constexpr double kLongestRace = 400.0;  // game seconds: past the clock's 300 s
-constexpr std::array<std::string_view, 4> kOwned = {keys::quad2, keys::quad3, keys::quad4, keys::quad5};
 
 std::vector<int> heldKeys(const std::string& hold) {
     std::vector<int> codes;
@@ -91,11 +91,12 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
             if (s.name() == "Race") setAutopilot(s, true);
         });
     PreferenceStore& prefs = engine.prefs();
+    Model& m = Model::of(engine);
     const int index = std::clamp(bike, 1, 5) - 1;
-    for (int k = 0; k < index; ++k) prefs.setInt(kOwned[static_cast<std::size_t>(k)], 1);
-    prefs.setInt(keys::player, index);
-    prefs.setInt(keys::LevelNumber, level);
-    prefs.setInt(keys::gameplaystart, 1);  // a later race: the start lights, not the instructions
+    for (int k = 1; k <= index; ++k) m.garage.give(k);
+    m.garage.select(index);
+    m.progress.setLevel(level);
+    m.progress.setRaced(true);  // a later race: the start lights, not the instructions
 
     BalanceRace r;
     r.level = level;
@@ -133,7 +134,7 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
         r.rivalPlaces.push_back(prefs.getInt(slot.placeKey));
         r.rivalTimes.push_back(prefs.getFloat(slot.timeKey));
     }
-    r.payout = prefs.getInt(keys::coins);
+    r.payout = m.wallet.balance();
     auto* stats = engine.scene() ? engine.scene()->findObjectOfType<playerStatistics>() : nullptr;
     r.score = stats ? stats->total : 0;
     r.skid = prefs.getInt(keys::skid);

@@ -8,6 +8,7 @@
 
 #include "ads/LocalAds.h"
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/analytics/EventLog.h"
@@ -132,7 +133,7 @@ bool setAutopilot(Scene& scene, bool on) {
 RaceReport runRaceHeadless(Engine& engine, double maxSeconds) {
     constexpr float kFrame = 1.f / 60.f;
     RaceReport report;
-    report.level = engine.prefs().getInt(keys::LevelNumber);
+    report.level = Model::of(engine).progress.level();
     engine.loadSceneNow("Race");
     const double start = engine.time().time;
     while (engine.scene() && engine.scene()->name() == "Race" && !engine.quitRequested() &&

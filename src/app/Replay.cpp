@@ -9,6 +9,7 @@
 
 #include "ads/LocalAds.h"
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/os/Os.h"
 #include "race/BuildId.h"
 #include "race/LevelCatalogue.h"
@@ -21,8 +22,6 @@
 namespace dl {
 
 namespace {
-
-constexpr std::array<std::string_view, 4> kOwned = {keys::quad2, keys::quad3, keys::quad4, keys::quad5};
 
 bool inRace(const Engine& e) { return e.scene() && e.scene()->name() == "Race"; }
 
@@ -60,12 +59,12 @@ std::unique_ptr<Engine> makeReplayEngine(std::shared_ptr<const RunRecording> run
     auto archive = std::make_shared<RunArchive>();
     archive->replay = run;
     engine->provide(archive);
-    PreferenceStore& p = engine->prefs();
+    Model& m = Model::of(*engine);
     const int bike = std::clamp(run->bike, 0, 4);
-    for (int k = 0; k < bike; ++k) p.setInt(kOwned[static_cast<std::size_t>(k)], 1);
-    p.setInt(keys::player, bike);
-    p.setInt(keys::LevelNumber, run->level);
-    p.setInt(keys::gameplaystart, run->firstRace ? 0 : 1);
+    for (int k = 1; k <= bike; ++k) m.garage.give(k);
+    m.garage.select(bike);
+    m.progress.setLevel(run->level);
+    m.progress.setRaced(!run->firstRace);
     return engine;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Rules.h"
 #include "menus/MenuScreen.h"
 #include "menus/playerStatistics.h"
@@ -16,7 +17,6 @@ namespace dl {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr std::array<std::string_view, 5> kOwnedKeys = {"", keys::quad2, keys::quad3, keys::quad4, keys::quad5};
 
 class RoundPlayer {
 public:
@@ -45,7 +45,7 @@ public:
         if (showing("SettingScr")) click("SettingsBackBtn");
     }
 
-    bool owned(int bike) const { return bike == 0 || e_.prefs().getInt(kOwnedKeys[static_cast<std::size_t>(bike)]) != 0; }
+    bool owned(int bike) const { return Model::of(e_).garage.owns(bike); }
 
     void showBike(int bike) {
         auto* menu = e_.scene()->findObjectOfType<MenuScreen>();
@@ -55,14 +55,14 @@ public:
     // The best bike the coins allow is bought, and the best owned one chosen.
     // Returns the coins spent.
     int garage() {
-        const int before = e_.prefs().getInt(keys::coins);
+        const int before = Model::of(e_).wallet.balance();
         for (int bike = 4; bike >= 1; --bike)
             if (!owned(bike) && before >= rules::kBikePrices[static_cast<std::size_t>(bike)]) {
                 showBike(bike);
                 click("BuyBtn");
                 break;
             }
-        const int spent = before - e_.prefs().getInt(keys::coins);
+        const int spent = before - Model::of(e_).wallet.balance();
         for (int bike = 4; bike >= 0; --bike)
             if (owned(bike)) {
                 showBike(bike);
@@ -92,10 +92,10 @@ public:
     // pickups (one coin each) and the win bonus. The frame that settles the
     // race also loads "Ending", whose results pay the score at once.
     void raceToTheEnd(RoundResult& r) {
-        int last = e_.prefs().getInt(keys::coins);
+        int last = Model::of(e_).wallet.balance();
         for (double t = 0; in("Race") && t < 600.0; t += kFrame) {
             e_.frame(kFrame);
-            const int now = e_.prefs().getInt(keys::coins);
+            const int now = Model::of(e_).wallet.balance();
             if (!in("Race")) {
                 auto* stats = e_.scene() ? e_.scene()->findObjectOfType<playerStatistics>() : nullptr;
                 r.winBonus = now - last - (stats ? stats->total : 0);
@@ -152,7 +152,7 @@ int playRounds(Engine& engine, int rounds, const std::function<void(const RoundR
         r.time = engine.prefs().getFloat(keys::playertime);
         r.won = Player::winlose == 1;
         p.results(r, choices);
-        r.coins = engine.prefs().getInt(keys::coins);
+        r.coins = Model::of(engine).wallet.balance();
         r.completed = p.in("Menu");
         report(r);
         if (!r.completed) break;

@@ -18,7 +18,7 @@
 #include "app/RecordsCommand.h"
 #include "app/Replay.h"
 #include "app/Rounds.h"
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/SystemServices.h"
 #include "platform/analytics/EventLog.h"
@@ -61,13 +61,14 @@ int runHeadless(const dl::GameOptions& options, int level) {
     auto engine = dl::makeGame(options);
     // Choosing a level stores it, as the level select screen does. With none
     // chosen yet (a fresh data folder) the first level is raced.
-    if (const int stored = engine->prefs().getInt(dl::keys::LevelNumber); level == 0 && !dl::levelMode(stored)) {
+    dl::Progress& progress = dl::Model::of(*engine).progress;
+    if (const int stored = progress.level(); level == 0 && !dl::levelMode(stored)) {
         level = 1;
         if (stored == 0) std::printf("no level chosen yet and no --level: racing level 1\n");
         else std::printf("the stored level %d is no level and no --level: racing level 1\n", stored);
     }
-    if (level != 0) engine->prefs().setInt(dl::keys::LevelNumber, level);
-    const int stored = engine->prefs().getInt(dl::keys::LevelNumber);
+    if (level != 0) progress.setLevel(level);
+    const int stored = progress.level();
     const auto mode = dl::levelMode(stored);
     std::printf("level %d (%s)%s\n", stored, mode ? dl::modeName(*mode) : "no level chosen",
                 options.autoplay ? ", autopilot" : "");
@@ -139,10 +140,11 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
                 std::fprintf(stderr, "dustline: there is no scene \"%s\" (Menu, Race or Ending)\n", scene.c_str());
                 return nullptr;
             }
-            if (level != 0) engine->prefs().setInt(dl::keys::LevelNumber, level);
+            dl::Model& model = dl::Model::of(*engine);
+            if (level != 0) model.progress.setLevel(level);
             // Chosen as the settings slider does: stored, and in effect at once.
             if (quality >= 0) {
-                engine->prefs().setInt(dl::keys::Quality, quality);
+                model.settings.setQuality(quality);
                 engine->setQuality(quality);
             }
             engine->loadSceneNow(scene);

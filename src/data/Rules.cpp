@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/Coins.h"
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace dl::rules {
@@ -90,10 +89,9 @@ int opponentBike(std::int32_t level, int slot) {
 }
 
 void settleWin(PreferenceStore& prefs) {
-    const std::int32_t level = prefs.getInt(keys::LevelNumber);
-    if (level >= kLastRaisedLevel) return;
-    prefs.setInt(keys::LevelNumber, level + 1);
-    prefs.setInt(keys::coins, saturatingAdd(prefs.getInt(keys::coins), kWinBonus));
+    Model m(prefs);
+    if (m.progress.level() >= kLastRaisedLevel) return;
+    m.wallet.earn(kWinBonus, m.progress.advancingLevel());
 }
 
 }  // namespace dl::rules

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Records.h"
 #include "data/Rules.h"
 #include "platform/engine/Engine.h"
@@ -26,14 +26,14 @@ void LevelScreen::created() { setUp(); }
 
 void LevelScreen::setUp() {
     // Winning a level, or skipping it from the end screen, unlocks the next one here.
-    if (prefs().getInt(keys::LockNumber) < prefs().getInt(keys::LevelNumber))
-        prefs().setInt(keys::LockNumber, prefs().getInt(keys::LevelNumber));
+    Progress& progress = Model::of(engine()).progress;
+    if (progress.unlocked() < progress.level()) progress.setUnlocked(progress.level());
     LevelBarFunc();
-    unlockButtons(prefs().getInt(keys::LockNumber));
+    unlockButtons(progress.unlocked());
     showBestTimes();
     showSkipButton();
     openStartButton();
-    if (levelidentity) levelidentity->text = std::to_string(prefs().getInt(keys::LockNumber));
+    if (levelidentity) levelidentity->text = std::to_string(progress.unlocked());
 }
 
 // Buttons past the unlocked range keep the scene's state; none is locked here.
@@ -62,20 +62,20 @@ void LevelScreen::showBestTimes() {
 // Shown only where a press would sell a level: a level chosen, 2500 coins
 // there and fewer than 30 levels unlocked (the most a skip reaches).
 void LevelScreen::showSkipButton() {
-    const int level = prefs().getInt(keys::LevelNumber);
-    const bool sells = prefs().getInt(keys::coins) >= kSkipPrice && prefs().getInt(keys::LockNumber) < kSkipsEndAt;
-    setActive(SkipLevelBtn, level > 0 && sells);
+    const Model& m = Model::of(engine());
+    const bool sells = m.wallet.covers(kSkipPrice) && m.progress.unlocked() < kSkipsEndAt;
+    setActive(SkipLevelBtn, m.progress.level() > 0 && sells);
 }
 
 void LevelScreen::openStartButton() {
-    if (StartBtn) StartBtn->interactable = levelMode(prefs().getInt(keys::LevelNumber)).has_value();
+    if (StartBtn) StartBtn->interactable = levelMode(Model::of(engine()).progress.level()).has_value();
 }
 
 void LevelScreen::LevelBarFunc() {
     setActive(LevelPart1, false);
     setActive(LevelPart2, false);
     setActive(LevelPart3, false);
-    const int lock = prefs().getInt(keys::LockNumber);
+    const int lock = Model::of(engine()).progress.unlocked();
     const int part = lock <= 9 ? 1 : lock <= 19 ? 2 : lock <= 29 ? 3 : 0;
     if (part == 0) return;
     setActive(part == 1 ? LevelPart1 : part == 2 ? LevelPart2 : LevelPart3, true);
@@ -87,18 +87,16 @@ void LevelScreen::LevelBarFunc() {
 // 2500 coins for one more unlocked level; with 30 unlocked there is nothing
 // left to unlock, so nothing is sold.
 void LevelScreen::SkipLevel() {
-    const int coins = prefs().getInt(keys::coins);
-    const int lock = prefs().getInt(keys::LockNumber);
-    if (coins < kSkipPrice || lock >= kSkipsEndAt) return;
-    prefs().setInt(keys::coins, coins - kSkipPrice);
-    if (CoinsTxt) CoinsTxt->text = std::to_string(prefs().getInt(keys::coins));
+    Model& m = Model::of(engine());
+    if (m.progress.unlocked() >= kSkipsEndAt) return;
     // Skipping level 1 (nothing unlocked yet) unlocks level 2.
-    prefs().setInt(keys::LockNumber, lock <= 0 ? 2 : lock + 1);
+    if (!m.wallet.spend(kSkipPrice, m.progress.unlockingNext())) return;
+    if (CoinsTxt) CoinsTxt->text = std::to_string(m.wallet.balance());
     setUp();
 }
 
 void LevelScreen::levelNumber(int i) {
-    prefs().setInt(keys::LevelNumber, i);
+    Model::of(engine()).progress.setLevel(i);
     LevelStarter();
 }
 
@@ -121,7 +119,7 @@ void LevelScreen::LevelStarter() {
     setActive(thirdbr, true);
 
     openStartButton();
-    const int level = prefs().getInt(keys::LevelNumber);
+    const int level = Model::of(engine()).progress.level();
     const auto mode = levelMode(level);
     if (!mode) return;
     for (GameObject* label : modeLabels(*mode)) setActive(label, true);

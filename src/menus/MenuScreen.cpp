@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/Coins.h"
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Rules.h"
 #include "menus/endScreen.h"
 #include "platform/engine/Engine.h"
@@ -19,21 +19,20 @@ void setText(Text* t, const std::string& s) {
     if (t) t->text = s;
 }
 
-constexpr int kVehicles = 5;
+constexpr int kVehicles = Garage::kBikes;
 constexpr int kNameLimit = 24;  // code points
 
 struct Vehicle {
-    std::string_view ownedKey;  // empty: owned from the start
     std::int32_t price;
     const char* priceText;
     const char* refusalText;
 };
 constexpr Vehicle kGarage[kVehicles] = {
-    {"", 0, "", ""},
-    {keys::quad2, rules::kBikePrices[1], "Buy in 25,000 coins", "Not Enough Coins! Buy in 25,000 coins"},
-    {keys::quad3, rules::kBikePrices[2], "Buy in 50,000 coins", "Not Enough Coins! Buy in 50,000 coins"},
-    {keys::quad4, rules::kBikePrices[3], "Buy in 75,000 coins", "Not Enough Coins! Buy in 75,000 coins"},
-    {keys::quad5, rules::kBikePrices[4], "Buy in 100,000 coins", "Not Enough Coins! Buy in 100,000 coins"},
+    {0, "", ""},
+    {rules::kBikePrices[1], "Buy in 25,000 coins", "Not Enough Coins! Buy in 25,000 coins"},
+    {rules::kBikePrices[2], "Buy in 50,000 coins", "Not Enough Coins! Buy in 50,000 coins"},
+    {rules::kBikePrices[3], "Buy in 75,000 coins", "Not Enough Coins! Buy in 75,000 coins"},
+    {rules::kBikePrices[4], "Buy in 100,000 coins", "Not Enough Coins! Buy in 100,000 coins"},
 };
 
 bool isVehicle(int i) { return i >= 0 && i < kVehicles; }
@@ -48,22 +47,23 @@ void MenuScreen::created() {
     engine().setTimeScale(1.f);
     QuadFunction();
     QuadChanger();
-    ControlerNumber(prefs().getInt(keys::controlN));
-    setText(playerNameSet, cleanTypedText(prefs().getString(keys::playername), kNameLimit));
-    switch (prefs().getInt(keys::onlyone)) {
+    const Model& m = Model::of(engine());
+    ControlerNumber(m.settings.controls());
+    setText(playerNameSet, cleanTypedText(m.settings.playerName(), kNameLimit));
+    switch (m.progress.menuStarts()) {
         case 0: firstStart(); break;
         case 1: secondStart(); break;
         default: openEntryPanel(); break;
     }
     showCoins();
-    showMusic(prefs().getInt(keys::Music) != 0);
-    showSound(prefs().getInt(keys::Sound) != 0);
+    showMusic(m.settings.musicOn());
+    showSound(m.settings.soundMuted());
 }
 
 // The walkthrough: settings and language first, the pointers, medium
 // quality, and the three privacy consent popups.
 void MenuScreen::firstStart() {
-    prefs().setInt(keys::onlyone, 1);
+    Model::of(engine()).progress.setMenuStarts(1);
     setActive(MenuScr, false);
     setActive(SettingScr, true);
     setActive(LanguageScr, true);
@@ -74,9 +74,10 @@ void MenuScreen::firstStart() {
 }
 
 void MenuScreen::secondStart() {
-    const int quality = prefs().getInt(keys::Quality);
+    Model& m = Model::of(engine());
+    const int quality = m.settings.quality();
     if (isQualityLevel(quality)) startWithQuality(quality);
-    prefs().setInt(keys::onlyone, 2);
+    m.progress.setMenuStarts(2);
     for (GameObject* o : {handLang, hand1, hand2, hand3, hand4, hand5, level1hand, level2hand, level3hand})
         setActive(o, false);
     openEntryPanel();
@@ -97,14 +98,16 @@ void MenuScreen::update() {
 // --- settings ---
 
 void MenuScreen::MusicBtn() {
-    const bool on = prefs().getInt(keys::Music) != 0;
-    prefs().setInt(keys::Music, on ? 0 : 1);
+    Settings& settings = Model::of(engine()).settings;
+    const bool on = settings.musicOn();
+    settings.setMusicOn(!on);
     showMusic(!on);
 }
 
 void MenuScreen::SoundBtn() {
-    const bool muted = prefs().getInt(keys::Sound) != 0;
-    prefs().setInt(keys::Sound, muted ? 0 : 1);
+    Settings& settings = Model::of(engine()).settings;
+    const bool muted = settings.soundMuted();
+    settings.setSoundMuted(!muted);
     showSound(!muted);
 }
 
@@ -130,7 +133,7 @@ void MenuScreen::GraphicBtn() {
 // Puts level `q` in effect, stores it, and names it beside the slider.
 void MenuScreen::applyQuality(int q) {
     engine().setQuality(q);
-    prefs().setInt(keys::Quality, q);
+    Model::of(engine()).settings.setQuality(q);
     setText(QualityTxt, kQualityNames[q]);
 }
 
@@ -145,21 +148,22 @@ void MenuScreen::startWithQuality(int q) {
 void MenuScreen::PlayerName() {
     if (!playerNametxt) return;
     const std::string name = cleanTypedText(playerNametxt->text, kNameLimit);
-    prefs().setString(keys::playername, name);
-    log().info("Player String :  " + prefs().getString(keys::playername));
+    Settings& settings = Model::of(engine()).settings;
+    settings.setPlayerName(name);
+    log().info("Player String :  " + settings.playerName());
     playerNametxt->text = name;
-    setText(playerNameSet, prefs().getString(keys::playername));
+    setText(playerNameSet, settings.playerName());
 }
 
 // Schemes 0 to 3, one mark each; any other number selects nothing.
 void MenuScreen::ControlerNumber(int i) {
     if (i < 0 || i > 3) return;
     for (GameObject* mark : ContBtnON) setActive(mark, false);
-    prefs().setInt(keys::controlN, i);
+    Model::of(engine()).settings.setControls(i);
     if (static_cast<std::size_t>(i) < ContBtnON.size()) setActive(ContBtnON[static_cast<std::size_t>(i)], true);
 }
 
-void MenuScreen::showCoins() { setText(CoinsTxt, std::to_string(prefs().getInt(keys::coins))); }
+void MenuScreen::showCoins() { setText(CoinsTxt, std::to_string(Model::of(engine()).wallet.balance())); }
 
 // --- garage ---
 
@@ -181,7 +185,7 @@ void MenuScreen::PreviousQuad() {
 void MenuScreen::QuadFunction() {
     if (!isVehicle(selectedIndex)) return;
     const Vehicle& v = kGarage[selectedIndex];
-    const bool owned = v.ownedKey.empty() || prefs().getInt(v.ownedKey) != 0;
+    const bool owned = Model::of(engine()).garage.owns(selectedIndex);
     showSelectButton(owned);
     if (!owned) setText(BuyPrice, v.priceText);
 }
@@ -201,14 +205,12 @@ void MenuScreen::QuadPurchaser() {
         return;
     }
     const Vehicle& v = kGarage[selectedIndex];
-    const std::int32_t coins = prefs().getInt(keys::coins);
-    if (coins < v.price) {
+    Model& m = Model::of(engine());
+    if (m.wallet.spend(v.price, m.garage.owning(selectedIndex))) {
+        showSelectButton(true);
+    } else {
         showSelectButton(false);
         setText(BuyPrice, v.refusalText);
-    } else {
-        showSelectButton(true);
-        prefs().setInt(keys::coins, coins - v.price);
-        prefs().setInt(v.ownedKey, 1);
     }
     showCoins();
 }
@@ -220,7 +222,7 @@ void MenuScreen::showSelectButton(bool owned) {
 
 // Only a vehicle of the garage is stored; the race places it.
 void MenuScreen::SelectBrn() {
-    if (isVehicle(selectedIndex)) prefs().setInt(keys::player, selectedIndex);
+    if (isVehicle(selectedIndex)) Model::of(engine()).garage.select(selectedIndex);
 }
 
 Operations MenuScreen::operations() const {

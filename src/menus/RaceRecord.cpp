@@ -1,13 +1,14 @@
 #include "menus/RaceRecord.h"
 
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Records.h"
 #include "menus/playerStatistics.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
 
-void RaceLevel::created() { Records::of(engine()).noteRace(prefs().getInt(keys::LevelNumber)); }
+void RaceLevel::created() { Records::of(engine()).noteRace(Model::of(engine()).progress.level()); }
 
 void RaceRecord::created() {
     RaceResult race;

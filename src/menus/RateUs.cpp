@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Engine.h"
 #include "platform/share/PageOpener.h"
 #include "platform/share/Pages.h"
@@ -31,7 +31,7 @@ std::string decimal(float v) {
 
 // --- stars and the review ---
 
-void RateUs::RateUsInt(int stars) { prefs().setInt(keys::rateus, stars); }
+void RateUs::RateUsInt(int stars) { Model::of(engine()).rating.setStars(stars); }
 
 void RateUs::GameStar(int i) {
     if (Image* s = star(i)) s->fillAmount = 1.f;
@@ -44,18 +44,19 @@ void RateUs::GameStarLess(int i) {
 // What the player typed in the review box is kept under "info", so that the
 // rating sent next carries it.
 void RateUs::InputFields() {
-    if (ReviewField) prefs().setString(keys::info, cleanTypedText(ReviewField->text, ReviewField->characterLimit));
+    if (ReviewField)
+        Model::of(engine()).rating.setReview(cleanTypedText(ReviewField->text, ReviewField->characterLimit));
 }
 
 // --- sending ---
 
 void RateUs::SubmitBtn() {
     InputFields();  // the box as it stands, whether or not its editing has ended
-    log().info("Rate Int    :  " + std::to_string(prefs().getInt(keys::rateus)));
-    log().info("Rate String :  " + prefs().getString(keys::info));
-    const std::string value = std::to_string(prefs().getInt(keys::rateus)) + "\tReview : " +
-                              prefs().getString(keys::info) + "\tlevel : " +
-                              std::to_string(prefs().getInt(keys::LockNumber));
+    const Model& m = Model::of(engine());
+    log().info("Rate Int    :  " + std::to_string(m.rating.stars()));
+    log().info("Rate String :  " + m.rating.review());
+    const std::string value = std::to_string(m.rating.stars()) + "\tReview : " + m.rating.review() +
+                              "\tlevel : " + std::to_string(m.progress.unlocked());
     send("RateUs", {{"Stars : ", value}});
 }
 
@@ -63,12 +64,13 @@ void RateUs::SubmitBtn() {
 void RateUs::QuitBtn() {
     engine().requestQuit();
     const float minutes = static_cast<float>(engine().time().realtimeSinceStartup) / 60.f;
-    send("Quit", {{"Time : ", decimal(minutes) + "\tlevel : " + std::to_string(prefs().getInt(keys::LockNumber))}});
+    send("Quit",
+         {{"Time : ", decimal(minutes) + "\tlevel : " + std::to_string(Model::of(engine()).progress.unlocked())}});
 }
 
 void RateUs::rateus() {
     openPage(pages::kStore);
-    send("RateUs", {{"Level : ", std::int64_t{prefs().getInt(keys::LockNumber)}}});
+    send("RateUs", {{"Level : ", std::int64_t{Model::of(engine()).progress.unlocked()}}});
 }
 
 void RateUs::Privacypolicy() { openPage(pages::kPrivacy); }

@@ -3,6 +3,7 @@
 #include "ads/AdService.h"
 #include "ads/BannerRoutine.h"
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Rules.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
@@ -47,11 +48,10 @@ void endScreen::func() {
 
 // One level further for 2500 coins; only from a real level below 30.
 void endScreen::SkipBtn() {
-    const int level = prefs().getInt(keys::LevelNumber);
-    const int coins = prefs().getInt(keys::coins);
-    if (level < 1 || level >= rules::kLastRaisedLevel || coins < rules::kSkipPrice) return;
-    prefs().setInt(keys::coins, coins - rules::kSkipPrice);
-    prefs().setInt(keys::LevelNumber, level + 1);
+    Model& m = Model::of(engine());
+    const int level = m.progress.level();
+    if (level < 1 || level >= rules::kLastRaisedLevel) return;
+    if (!m.wallet.spend(rules::kSkipPrice, m.progress.advancingLevel())) return;
     engine().loadScene("Menu");
     EndingBool = true;
     RemoveBannerbtn();

@@ -7,6 +7,7 @@
 #include "ads/AdService.h"
 #include "data/Coins.h"
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
@@ -63,7 +64,7 @@ void playerStatistics::created() {
     setText(TotalNos, std::to_string(nosScore));
     total = saturatingAdd(saturatingAdd(timeScore, driftScore), nosScore);
     setText(TotalResult, std::to_string(total));
-    prefs().setInt(keys::coins, saturatingAdd(prefs().getInt(keys::coins), total));
+    Model::of(engine()).wallet.earn(total);
 }
 
 void playerStatistics::showPlace(int place) {
@@ -107,7 +108,7 @@ void playerStatistics::DoubleCoins() {
     if (ads->rewardedLoaded()) ads->showRewarded();
     else if (ads->interstitialLoaded()) ads->showInterstitial();
     else return;
-    prefs().setInt(keys::coins, saturatingAdd(prefs().getInt(keys::coins), total));
+    Model::of(engine()).wallet.earn(total);
     total = saturatingAdd(total, total);
     setText(TotalResult, std::to_string(total));
     coinsDoubled = true;

@@ -7,6 +7,7 @@
 
 #include "data/Coins.h"
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Rules.h"
 #include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
@@ -35,13 +36,14 @@ void Pause::created() {
     clearLastRace();
     engine().setTimeScale(1.f);
     if (LoadingPanl) LoadingPanl->setEnabled(true);
-    engine().setListenerPaused(prefs().getInt(keys::Sound) != 0);
-    if (backgrndMusic) backgrndMusic->gameObject().setActive(prefs().getInt(keys::Music) != 0);
+    const Settings& settings = Model::of(engine()).settings;
+    engine().setListenerPaused(settings.soundMuted());
+    if (backgrndMusic) backgrndMusic->gameObject().setActive(settings.musicOn());
     LevelStarter();
     LevelDetails();
     // A player who crosses no line this race finishes last of the field.
     prefs().setInt(keys::PlayerPosition, TotalOpponentsNumber);
-    ControlerNumber(prefs().getInt(keys::controlN));
+    ControlerNumber(settings.controls());
     invoke("functhree", 0.2f);
     invoke("FourSeconds", 4.0f);
 }
@@ -55,7 +57,7 @@ void Pause::clearLastRace() {
 }
 
 void Pause::LevelStarter() {
-    const auto entry = levelEntry(prefs().getInt(keys::LevelNumber));
+    const auto entry = levelEntry(Model::of(engine()).progress.level());
     if (!entry) return;  // no level chosen: the scene stays as it is
 
     setActive(entry->scenery == Scenery::ModernEnvDay     ? ModernEnvDay
@@ -96,7 +98,7 @@ void Pause::LevelDetails() {
 }
 
 void Pause::ControlerNumber(int i) {
-    prefs().setInt(keys::controlN, i);
+    Model::of(engine()).settings.setControls(i);
     // Schemes 0 to 3 map one to one onto the controller types; others are ignored.
     if (mobileButtons && i >= 0 && i < MobileControls::kControllerTypes) mobileButtons->setControllerType(i);
 }
@@ -105,10 +107,11 @@ void Pause::ControlerNumber(int i) {
 
 void Pause::functhree() {
     if (LoadingPanl) LoadingPanl->setEnabled(false);
-    if (prefs().getInt(keys::gameplaystart) != 0) {
+    Progress& progress = Model::of(engine()).progress;
+    if (progress.raced()) {
         for (GameObject* o : {CounterPanel, Quad1, Quad2, Quad3, Quad4, Quad5}) setActive(o, true);
     } else {
-        prefs().setInt(keys::gameplaystart, 1);
+        progress.setRaced(true);
         setActive(InstructionPanel, true);
         setActive(TransparentPanel, true);
     }
@@ -200,7 +203,7 @@ void Pause::LoadSceneOstrel() { engine().loadScene("Ending"); }
 // --- buttons ---
 
 void Pause::ControlGameply() {
-    switch (prefs().getInt(keys::controlN)) {
+    switch (Model::of(engine()).settings.controls()) {
         case 0: ControlerNumber(1); break;
         case 1: ControlerNumber(2); break;
         case 2: ControlerNumber(3); break;

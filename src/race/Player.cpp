@@ -1,7 +1,7 @@
 #include "race/Player.h"
 
-#include "data/Coins.h"
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Rules.h"
 #include "platform/engine/Engine.h"
 #include "race/LapGate.h"
@@ -28,8 +28,9 @@ void Player::reachFinish() {
 
 void Player::takeCoin(GameObject& coin) {
     coin.setActive(false);
-    prefs().setInt(keys::coins, saturatingAdd(prefs().getInt(keys::coins), 1));
-    if (prefs().getInt(keys::Sound) == 0 && CoinAud) CoinAud->play();
+    Model& m = Model::of(engine());
+    m.wallet.earn(1);
+    if (!m.settings.soundMuted() && CoinAud) CoinAud->play();
 }
 
 void Player::Win() {

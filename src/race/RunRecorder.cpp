@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/AiDriver.h"
 #include "race/BuildId.h"
@@ -16,14 +17,14 @@ void RunRecorder::created() {
     archive_ = engine().service<RunArchive>();
     replay_ = archive_ ? archive_->replay : nullptr;
     replaying = replay_ != nullptr;
-    PreferenceStore& p = prefs();
+    const Model& m = Model::of(engine());
     run_.build = buildId();
-    run_.level = p.getInt(keys::LevelNumber);
+    run_.level = m.progress.level();
     const auto mode = levelMode(run_.level);
     run_.mode = mode ? static_cast<std::int32_t>(*mode) : 0;
-    run_.bike = p.getInt(keys::player);
+    run_.bike = m.garage.selected();
     run_.seed = engine().seed();
-    run_.firstRace = p.getInt(keys::gameplaystart) == 0;
+    run_.firstRace = !m.progress.raced();
     run_.startTime = engine().time().time;
     // The spawn point has switched the chosen bike on by now.
     GameObject* player = scene().findWithTag("Player");

@@ -1,13 +1,13 @@
 #include "race/SpawnTruck.h"
 
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 
 namespace dl {
 
 void SpawnTruck::created() {
-    const int stored = prefs().getInt(keys::player);
+    const int stored = Model::of(engine()).garage.selected();
     // A choice with no vehicle behind it leaves the scene as it is.
     if (stored < 0 || static_cast<std::size_t>(stored) >= Truck.size()) return;
     GameObject* chosen = Truck[static_cast<std::size_t>(stored)];

@@ -1,6 +1,6 @@
 #include "scenes/RaceHud.h"
 
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "platform/engine/Engine.h"
 #include "opponents/Ostrel_AI.h"
 #include "race/FinishFlourish.h"
@@ -83,9 +83,7 @@ Image* swatch(Scene& s, const std::string& name, GameObject* parent, float y) {
 }
 
 // An elimination has no finish: the one leading at time's up wins.
-bool elimination(const Scene& s) {
-    return levelMode(s.engine().prefs().getInt(keys::LevelNumber)) == RaceMode::Elimination;
-}
+bool elimination(const Scene& s) { return levelMode(Model::of(s.engine()).progress.level()) == RaceMode::Elimination; }
 
 void buildTopBar(Scene& s, Pause& p, RaceHud& hud) {
     GameObject* ui = hud.root;
@@ -354,7 +352,7 @@ void showReplaySpeed(Scene& s, int speed, bool paused) {
 void CoinCounter::update() {
     if (!label) return;
     // The text only changes with the balance (or when something else wrote over it).
-    const int coins = prefs().getInt(keys::coins);
+    const int coins = Model::of(engine()).wallet.balance();
     if (coins == shownCoins_ && label->text == shownText_) return;
     shownCoins_ = coins;
     shownText_ = std::to_string(coins);

@@ -1,6 +1,6 @@
 #include "scenes/RaceRuns.h"
 
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Records.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Renderer.h"
@@ -15,7 +15,7 @@ namespace {
 
 void addGhost(Scene& s, const RunArchive& archive) {
     if (!ghostOn(s.engine()) || archive.replay) return;  // the player's "Ghost" setting
-    const auto path = archive.keptPath(s.engine().prefs().getInt(keys::LevelNumber));
+    const auto path = archive.keptPath(Model::of(s.engine()).progress.level());
     std::error_code ec;
     if (!path || !std::filesystem::exists(*path, ec)) return;
     std::string why;

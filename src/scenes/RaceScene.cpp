@@ -3,7 +3,7 @@
 // opponents, the live ranking, and the race screen. Everything a level may
 // switch on (scenery, track directions, tracks) starts inactive.
 
-#include "data/Keys.h"
+#include "data/Model.h"
 #include "data/Rules.h"
 #include "menus/RaceRecord.h"
 #include "opponents/Ostrel_AI.h"
@@ -94,7 +94,7 @@ RaceVehicles buildVehicles(Scene& s, int chosen) {
     (void)chosen;
     // The level sets how hard the opponents drive; the seed deals each its
     // own pace, line and mistakes, so a race repeats exactly from its seed.
-    const std::int32_t level = s.engine().prefs().getInt(keys::LevelNumber);
+    const std::int32_t level = Model::of(s.engine()).progress.level();
     for (int k = 0; k < 4; ++k) {
         GameObject* rival = vehicle(s, "OppQuad" + std::to_string(k + 1), "AI" + std::to_string(k + 1),
                                     rules::opponentBike(level, k), kRivalColours[k]);
@@ -119,7 +119,7 @@ void buildRanking(Scene& s, const RaceVehicles& v, GameObject* chosen, const Rac
     // The grid order, which settles ties until the first waypoint: the
     // opponents in the race ahead, the player last of the field, then the
     // opponents the level leaves out (the ranking keeps those last anyway).
-    const auto mode = levelMode(s.engine().prefs().getInt(keys::LevelNumber));
+    const auto mode = levelMode(Model::of(s.engine()).progress.level());
     const int racing = mode ? opponentsIn(*mode) : 4;
     std::int32_t* places[] = {&ranking->enemypositionnumber1, &ranking->enemypositionnumber2,
                               &ranking->enemypositionnumber3, &ranking->enemypositionnumber4};
@@ -167,7 +167,7 @@ void buildRaceScene(Scene& s) {
     p->SkyboxNight = night;
 
     RaceHud hud = buildRaceHud(s, *p);
-    const int chosen = s.engine().prefs().getInt(keys::player);
+    const int chosen = Model::of(s.engine()).garage.selected();
 
     // Vehicles are made before the tracks that place them, but come after the
     // controller in scene order, so they are created once the level's track is on.

@@ -137,6 +137,37 @@ public:
     bool setFloat(std::string_view key, float value) override { return set(key, value); }
     bool setString(std::string_view key, std::string_view value) override { return set(key, value); }
 
+    // Everything that can run out of memory is done before the lock is
+    // taken; under it the staged entries only move in, which cannot fail,
+    // so the values and the queue take the batch whole or not at all.
+    bool write(const PrefBatch& batch) noexcept override {
+        if (!batch.whole()) return false;
+        bool saving = true;
+        try {
+            if (batch.empty()) {
+                std::lock_guard lock(mutex_);
+                return cause_ == Cause::None;
+            }
+            ValueMap staged;
+            for (const auto& [key, value] : batch.entries()) staged.insert_or_assign(key, toValue(value));
+            ValueMap queued;
+            if (persistent_) queued = staged;
+            std::lock_guard lock(mutex_);
+            values_.reserve(values_.size() + staged.size());
+            if (persistent_) pending_.reserve(pending_.size() + queued.size());
+            moveInto(values_, staged);
+            if (!persistent_) return true;
+            moveInto(pending_, queued);
+            queuedWrites_ += static_cast<unsigned>(batch.entries().size());
+            saving = cause_ == Cause::None;
+        } catch (...) {  // out of memory staging the batch: nothing of it was applied
+            return false;
+        }
+        loop_->request();
+        deliver();
+        return saving;
+    }
+
     bool flush() override {
         if (!loop_) return true;
         try {
@@ -200,6 +231,23 @@ private:
         if (it == values_.end()) return T{};
         const T* value = std::get_if<T>(&it->second);
         return value ? *value : T{};
+    }
+
+    static Value toValue(const PrefBatch::Value& v) {
+        return std::visit([](const auto& x) { return Value(x); }, v);
+    }
+
+    // Moves every entry of `from` into `into`, replacing what is there. With
+    // room reserved beforehand nothing here allocates.
+    static void moveInto(ValueMap& into, ValueMap& from) noexcept {
+        while (!from.empty()) {
+            auto node = from.extract(from.begin());
+            if (auto it = into.find(node.key()); it != into.end()) {
+                it->second = std::move(node.mapped());
+            } else {
+                into.insert(std::move(node));
+            }
+        }
     }
 
     // The game's side of a write: the value in memory, the key in the queue.
@@ -583,6 +631,26 @@ std::optional<std::string> env(const char* name) {
 }
 
 }  // namespace
+
+PrefBatch& PrefBatch::add(std::string_view key, Value value) noexcept {
+    if (!whole_) return *this;
+    try {
+        entries_.emplace_back(std::string(key), std::move(value));
+    } catch (...) {  // out of memory: the batch is no longer whole and writes nothing
+        whole_ = false;
+    }
+    return *this;
+}
+
+PrefBatch& PrefBatch::setString(std::string_view key, std::string_view value) noexcept {
+    if (!whole_) return *this;
+    try {
+        return add(key, Value(std::in_place_type<std::string>, value));
+    } catch (...) {
+        whole_ = false;
+        return *this;
+    }
+}
 
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& dataDir, StoreReport report,
                                                        std::optional<StoreWriter> writer) {

@@ -30,6 +30,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace dl {
@@ -42,6 +44,29 @@ enum class PrefType { Int, Float, String };
 // Who commits the queued writes: a thread of the store's own, or the game's
 // thread between frames (pump), as in a build without threads.
 enum class StoreWriter { Thread, BetweenFrames };
+
+// Values that are written as one: the file gets all of them or none, as a
+// purchase must take the price and grant what it buys together. A key set
+// twice keeps its last value. Building one never throws: a batch that ran
+// out of memory on the way is not whole, and writing it changes nothing.
+class PrefBatch {
+public:
+    using Value = std::variant<std::int32_t, float, std::string>;
+    using Entry = std::pair<std::string, Value>;
+
+    PrefBatch& setInt(std::string_view key, std::int32_t value) noexcept { return add(key, Value(value)); }
+    PrefBatch& setFloat(std::string_view key, float value) noexcept { return add(key, Value(value)); }
+    PrefBatch& setString(std::string_view key, std::string_view value) noexcept;
+
+    bool whole() const { return whole_; }
+    bool empty() const { return entries_.empty(); }
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    PrefBatch& add(std::string_view key, Value value) noexcept;
+    std::vector<Entry> entries_;
+    bool whole_ = true;
+};
 
 class PreferenceStore {
 public:
@@ -69,6 +94,11 @@ public:
     virtual bool setInt(std::string_view key, std::int32_t value) = 0;
     virtual bool setFloat(std::string_view key, float value) = 0;
     virtual bool setString(std::string_view key, std::string_view value) = 0;
+    // Queues every value of `batch` at once: they read back at once and the
+    // writer commits them in one transaction, never split across two. False
+    // as for a single write, and for a batch that is not whole (nothing of
+    // it is written then).
+    virtual bool write(const PrefBatch& batch) = 0;
 
     // Waits until every write so far has been committed (or has failed).
     // True when they all reached the file (always, for an in-memory store).
