@@ -5,8 +5,8 @@
 
 #include "data/Coins.h"
 #include "data/Keys.h"
+#include "data/RaceOutcome.h"
 #include "data/Rules.h"
-#include "menus/endScreen.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
@@ -84,10 +84,11 @@ void MenuScreen::secondStart() {
 
 // The end screen may have asked for the level select screen; it asks once.
 void MenuScreen::openEntryPanel() {
-    const bool levelSelect = endScreen::EndingBool;
+    RaceOutcome& outcome = RaceOutcome::of(engine());
+    const bool levelSelect = outcome.levelSelectNext;
     setActive(MenuScr, !levelSelect);
     setActive(LevelScr, levelSelect);
-    endScreen::EndingBool = false;
+    outcome.levelSelectNext = false;
 }
 
 void MenuScreen::update() {

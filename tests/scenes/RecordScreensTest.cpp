@@ -21,7 +21,6 @@ using nlohmann::json;
 class RecordScreens : public ::testing::Test, protected test::SceneDrive {
 protected:
     RecordScreens() : SceneDrive("record-screens") { pref(std::string(keys::onlyone), 2); }
-    ~RecordScreens() override { Player::winlose = 0; }
 
     Records& records() { return Records::of(*bench.engine); }
     // The results of a race of `level` that the player ended in `time` (0: never crossed the line).
