@@ -12,7 +12,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/LevelCatalogue.h"
-#include "race/Player.h"
 #include "race/RaceGuard.h"
 #include "race/RaceSlots.h"
 

@@ -13,7 +13,6 @@
 #include "menus/MenuScreen.h"
 #include "menus/endScreen.h"
 #include "platform/analytics/Analytics.h"
-#include "race/Player.h"
 #include "scenes/SceneKit.h"
 
 namespace dl {

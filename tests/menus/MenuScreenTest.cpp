@@ -7,7 +7,6 @@
 #include "Fixture.h"
 #include "data/Keys.h"
 #include "menus/MenuScreen.h"
-#include "menus/endScreen.h"
 #include "scenes/SceneKit.h"
 
 namespace dl {

@@ -14,7 +14,6 @@
 #include "opponents/Player_Position.h"
 #include "race/Checkpoint_Ostrel.h"
 #include "race/Pause.h"
-#include "race/Player.h"
 #include "race/RaceSlots.h"
 #include "scenes/Scenes.h"
 

@@ -8,7 +8,6 @@
 #include "opponents/Ostrel_AI.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/Pause.h"
-#include "race/Player.h"
 #include "scenes/Scenes.h"
 
 namespace dl {

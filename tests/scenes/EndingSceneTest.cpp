@@ -15,7 +15,6 @@
 #include "data/Keys.h"
 #include "menus/endScreen.h"
 #include "platform/analytics/EventLog.h"
-#include "race/Player.h"
 #include "scenes/Scenes.h"
 
 namespace dl {

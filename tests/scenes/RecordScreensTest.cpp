@@ -11,7 +11,6 @@
 #include "SceneDrive.h"
 #include "data/Keys.h"
 #include "data/Records.h"
-#include "race/Player.h"
 
 namespace dl {
 namespace {

@@ -12,7 +12,6 @@
 #include "Fixture.h"
 #include "ads/LocalAds.h"
 #include "app/Driver.h"
-#include "menus/endScreen.h"
 #include "platform/analytics/EventLog.h"
 #include "scenes/Scenes.h"
 
