@@ -51,14 +51,15 @@ std::vector<std::string> onThreads(std::size_t tasks, int workers, const Balance
         }
     };
     std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        try {
-            threads.emplace_back(work);
-        } catch (...) {  // no more threads to be had: those started share the work
-            break;
+    if constexpr (os::kThreads)
+        for (int w = 0; w < workers; ++w) {
+            try {
+                threads.emplace_back(work);
+            } catch (...) {  // no more threads to be had: those started share the work
+                break;
+            }
         }
-    }
-    if (threads.empty()) work();  // this thread alone
+    if (threads.empty()) work();  // this thread alone (a build without threads)
     std::size_t shown = 0;
     {
         std::unique_lock lock(mutex);
