@@ -22,6 +22,7 @@
 
 #include "app/Game.h"
 #include "data/Model.h"
+#include "data/RaceOutcome.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "scenes/Scenes.h"
@@ -33,6 +34,7 @@ constexpr float kFrame = 1.f / 60.f;
 
 std::unique_ptr<Engine> raceEngine() {
     auto engine = std::make_unique<Engine>(PreferenceStore::inMemory());
+    RaceOutcome::install(*engine);
     installGamePhysics(*engine);
     registerGameScenes(*engine);
     Model::of(*engine).progress.setLevel(1);

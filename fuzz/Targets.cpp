@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,7 +22,6 @@
 #include "platform/text/Utf8.h"
 #include "race/RunRecording.h"
 #include "scenes/Scenes.h"
-#include "scenes/Statics.h"
 
 namespace dl::fuzz {
 namespace {
@@ -57,20 +55,6 @@ fs::path emptyFolder(const char* name) {
     return dir;
 }
 
-// The process-wide static fields as they were before the first input, put
-// back before every input so that one input does not depend on the last.
-void restoreStatics() {
-    using Saved = std::variant<std::int32_t, bool>;
-    static const std::vector<Saved> initial = [] {
-        std::vector<Saved> v;
-        for (const StaticField& f : staticFields()) std::visit([&](auto* p) { v.emplace_back(*p); }, f.value);
-        return v;
-    }();
-    std::size_t i = 0;
-    for (const StaticField& f : staticFields())
-        std::visit([&](auto* p) { *p = std::get<std::remove_reference_t<decltype(*p)>>(initial[i++]); }, f.value);
-}
-
 std::vector<std::string_view> lines(std::string_view text) {
     std::vector<std::string_view> out;
     while (!text.empty()) {
@@ -91,8 +75,8 @@ void checkAnswer(const std::string& answer) {
 
 }  // namespace
 
+// Every input drives an engine of its own, so that one input does not depend on the last.
 void driverLines(const std::uint8_t* data, std::size_t size) {
-    restoreStatics();
     GameOptions options;
     options.dataDir = emptyFolder("drive").string();
     Engine engine(PreferenceStore::inMemory());

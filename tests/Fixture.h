@@ -6,12 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "data/RaceOutcome.h"
 #include "platform/engine/Engine.h"
 
 namespace dl::test {
 
 struct Bench {
     std::unique_ptr<Engine> engine = std::make_unique<Engine>(PreferenceStore::inMemory());
+
+    Bench() { RaceOutcome::install(*engine); }
 
     Scene& load(const std::string& name, SceneBuilder build) {
         engine->registerScene(name, std::move(build));
@@ -27,6 +30,7 @@ struct Bench {
         frames(n, dt);
     }
     PreferenceStore& prefs() { return engine->prefs(); }
+    RaceOutcome& outcome() { return RaceOutcome::of(*engine); }
 };
 
 }  // namespace dl::test

@@ -2,6 +2,7 @@
 
 #include "ads/AdService.h"
 #include "ads/BannerRoutine.h"
+#include "data/RaceOutcome.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
@@ -11,7 +12,7 @@ AdService* AdsManager::ads() const { return engine().service<AdService>(); }
 void AdsManager::start() { showCoins(); }
 
 void AdsManager::showCoins() {
-    if (Coinstext) Coinstext->text = "Coins: " + std::to_string(coins);
+    if (Coinstext) Coinstext->text = "Coins: " + std::to_string(RaceOutcome::of(engine()).adConsoleCoins);
 }
 
 // --- consent: every answer overwrites the service's one flag, but a "no"
@@ -115,7 +116,7 @@ struct Console {
         else log(text);
     }
     void addCoins(int n) const {
-        AdsManager::coins += n;
+        RaceOutcome::of(*engine).adConsoleCoins += n;
         if (AdsManager* m = live()) m->showCoins();
     }
 };
@@ -196,7 +197,7 @@ void AdsManager::fields(Fields& f) {
     f("COPPA_Popup", COPPA_Popup);
     f("GDPR_Popup", GDPR_Popup);
     f("CCPA_Popup", CCPA_Popup);
-    f("coins", coins);
+    f("coins", RaceOutcome::of(engine()).adConsoleCoins);
     f("Coinstext", Coinstext);
     f("ConsoleText", ConsoleText);
     f("isBannerShown", isBannerShown);

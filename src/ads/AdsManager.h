@@ -2,7 +2,9 @@
 // The privacy consent handlers and the ad test console. Each consent button
 // relays its answer to the ad service, hides its popup and reports it; the
 // console's buttons show and hide ads, register the four ad callbacks, and
-// those callbacks log every ad event and count demonstration coins.
+// those callbacks log every ad event and count demonstration coins (the
+// engine's, in its race outcome: never stored, and unrelated to the stored
+// coin balance).
 
 #include <string>
 
@@ -17,10 +19,6 @@ class AdService;
 class AdsManager : public Component {
 public:
     std::string_view typeName() const override { return "AdsManager"; }
-
-    // Demonstration counter raised by the ad callbacks; never stored, and
-    // unrelated to the stored coin balance.
-    static inline std::int32_t coins = 0;
 
     // Scene references
     GameObject* COPPA_Popup = nullptr;

@@ -3,6 +3,7 @@
 #include "ads/AdService.h"
 #include "ads/BannerRoutine.h"
 #include "data/Model.h"
+#include "data/RaceOutcome.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
@@ -15,15 +16,16 @@ constexpr int kOfferCoins = 1000;
 
 AdService* admobdemo::ads() const { return engine().service<AdService>(); }
 
-// --- starting the ad service, once per process ---
+// --- starting the ad service, once per engine ---
 
 void admobdemo::created() {
-    log().info(std::string("OneSdk ") + (OneSdk ? "True" : "False"));
-    if (!OneSdk) return;
+    bool& toStart = RaceOutcome::of(engine()).adsToStart;
+    log().info(std::string("OneSdk ") + (toStart ? "True" : "False"));
+    if (!toStart) return;
     AdService* service = ads();
     if (!service) return;  // nothing started: a later instance may start it
     service->initialise();
-    OneSdk = false;
+    toStart = false;
 }
 
 // --- the banner ---
@@ -89,7 +91,7 @@ void admobdemo::fields(Fields& f) {
     f("isBannerShown", isBannerShown);
     f("coinstxt", coinstxt);
     f("align", align);
-    f("OneSdk", OneSdk);
+    f("OneSdk", RaceOutcome::of(engine()).adsToStart);
 }
 
 }  // namespace dl

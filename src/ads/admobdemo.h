@@ -1,5 +1,5 @@
 #pragma once
-// The ad placements: starts the ad service once per process, and carries the
+// The ad placements: starts the ad service once per engine, and carries the
 // handlers of the banner buttons, the two interstitial buttons and the
 // rewarded-coins offer.
 
@@ -13,9 +13,6 @@ class AdService;
 class admobdemo : public Component {
 public:
     std::string_view typeName() const override { return "admobdemo"; }
-
-    // True until an admobdemo has started the ad service in this process.
-    static inline bool OneSdk = true;
 
     // Scene references
     Text* coinstxt = nullptr;  // the coin balance after the rewarded-coins offer

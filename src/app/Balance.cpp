@@ -1,7 +1,11 @@
-// The balance sweep: level × seed × bike races spread over worker
-// processes (each race is independent and the game keeps process-wide
-// state, so processes rather than threads), gathered into one line per
-// level and bike, a summary against the tuning targets, and a chart.
+// The balance sweep: level × seed × bike races spread over workers (each
+// race is independent and builds its own engine), gathered into one line
+// per level and bike, a summary against the tuning targets, and a chart.
+//
+// The workers are child processes unless asked for threads. Threads give
+// the same report, but Bullet's vehicles share one process-wide ground body
+// that every wheel ray writes (btActionInterface::getFixedBody): on threads
+// those writes race and the cores fight over it, and the sweep takes longer.
 
 #include "app/Balance.h"
 
@@ -9,15 +13,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
-#include <functional>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
 #include "app/BalanceReport.h"
+#include "app/BalanceTasks.h"
 #include "app/Career.h"
-#include "platform/os/Os.h"
 
 namespace dl {
 
@@ -72,53 +75,8 @@ CareerResult decodeCareer(const std::string& line) {
     return c;
 }
 
-// Runs `tasks` tasks on `workers` child processes; each task's text comes
-// back as one line, in whatever order the workers finish them.
-std::vector<std::string> runTasks(std::size_t tasks, int workers, const std::function<std::string(std::size_t)>& task,
-                                  const char* what, std::ostream& progress) {
-    struct Running {
-        os::Worker worker;
-        std::string buffer;
-    };
-    std::vector<Running> running;
-    for (int w = 0; w < workers; ++w) {
-        auto worker = os::startWorker([&](const os::WorkerSend& send) {
-            for (std::size_t j = static_cast<std::size_t>(w); j < tasks; j += static_cast<std::size_t>(workers))
-                if (!send(task(j))) break;
-        });
-        if (!worker) break;
-        running.push_back({*worker, {}});
-    }
-    std::vector<std::string> done;
-    while (true) {
-        std::vector<os::Handle> open;
-        std::vector<Running*> owners;
-        for (Running& r : running)
-            if (r.worker.output >= 0) {
-                open.push_back(r.worker.output);
-                owners.push_back(&r);
-            }
-        if (open.empty()) break;
-        const int ready = os::waitReadable(open);
-        if (ready < 0) break;
-        Running& r = *owners[static_cast<std::size_t>(ready)];
-        if (!os::readSome(r.worker.output, r.buffer)) {
-            os::closeHandle(r.worker.output);
-            r.worker.output = -1;
-        }
-        for (std::size_t nl; (nl = r.buffer.find('\n')) != std::string::npos;) {
-            done.push_back(r.buffer.substr(0, nl));
-            r.buffer.erase(0, nl + 1);
-            if (done.size() * 20 / tasks != (done.size() - 1) * 20 / tasks || done.size() == tasks)
-                progress << fmt::format("\rbalance: {}/{} {}", done.size(), tasks, what) << std::flush;
-        }
-    }
-    for (const Running& r : running) {
-        os::closeHandle(r.worker.output);  // when waiting failed: a worker blocked on a full pipe ends
-        os::reap(r.worker.pid);
-    }
-    progress << "\n";
-    return done;
+BalanceWorkers workersOf(const BalanceOptions& o) {
+    return o.threads ? BalanceWorkers::Threads : BalanceWorkers::Processes;
 }
 
 int workersFor(const BalanceOptions& o, std::size_t tasks) {
@@ -131,8 +89,8 @@ std::vector<CareerResult> runCareers(const BalanceOptions& o, int count, std::os
     const auto careers = static_cast<std::size_t>(std::max(count, 0));
     if (careers == 0) return {};
     std::vector<CareerResult> out;
-    const auto lines = runTasks(
-        careers, workersFor(o, careers),
+    const auto lines = runBalanceTasks(
+        workersOf(o), careers, workersFor(o, careers),
         [&](std::size_t j) {
             CareerOptions c;
             c.seed = 1 + 1000 * j;  // apart: a career's rounds take the seeds after its own
@@ -175,8 +133,8 @@ int runBalance(const BalanceOptions& o, std::ostream& out, std::ostream& progres
         }
         progress << "\n";
     } else {
-        const auto lines = runTasks(
-            jobs.size(), workersFor(o, jobs.size()),
+        const auto lines = runBalanceTasks(
+            workersOf(o), jobs.size(), workersFor(o, jobs.size()),
             [&](std::size_t j) {
                 return encode(
                     playBalanceRace(jobs[j].level, jobs[j].seed, jobs[j].bike, "", jobs[j].keys, jobs[j].lookAhead));

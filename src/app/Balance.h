@@ -18,7 +18,8 @@ struct BalanceOptions {
     // Keys held for the whole race instead of the autopilot, comma-separated:
     // up, down, left, right, nitro, handbrake.
     std::string hold;
-    int jobs = 0;  // worker processes; 0: one per core
+    int jobs = 0;           // workers; 0: one per core
+    bool threads = false;   // the workers are threads of this process rather than child processes
     bool eachRace = false;  // also a line per race
     // The keyboard player (KeyDriver) instead of the autopilot, aiming this
     // many metres down the road (none: its usual distance; more: more

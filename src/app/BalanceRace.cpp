@@ -17,7 +17,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/LevelCatalogue.h"
-#include "race/Player.h"
 #include "race/RaceSlots.h"
 #include "scenes/Scenes.h"
 
@@ -46,13 +45,13 @@ std::vector<int> heldKeys(const std::string& hold) {
 // could drive and had not yet finished.
 class StuckWatch {
 public:
-    void look(Scene& s, PreferenceStore& prefs, float dt) {
+    void look(Scene& s, const RaceOutcome& outcome, float dt) {
         std::size_t k = 0;
         for (VehicleController* v : s.findObjectsOfType<VehicleController>()) {
             if (k >= spots_.size()) spots_.push_back({v->transform().position(), 0.f});
             Spot& spot = spots_[k++];
             const Vec3 here = v->transform().position();
-            if (!v->gameObject().activeInHierarchy() || !v->canControl || finished(v->gameObject(), prefs) ||
+            if (!v->gameObject().activeInHierarchy() || !v->canControl || finished(v->gameObject(), outcome) ||
                 glm::distance(here, spot.from) >= VehicleController::kStuckDistance) {
                 spot = {here, 0.f};
                 continue;
@@ -68,9 +67,9 @@ private:
         Vec3 from;
         float time;
     };
-    static bool finished(const GameObject& o, PreferenceStore& prefs) {
-        for (const RaceSlot& slot : kRaceSlots)
-            if (o.tag() == slot.tag) return prefs.getFloat(slot.timeKey) > 0.f;
+    static bool finished(const GameObject& o, const RaceOutcome& outcome) {
+        for (std::size_t k = 0; k < kRaceSlots.size(); ++k)
+            if (o.tag() == kRaceSlots[k].tag) return outcome.time(k) > 0.f;
         return false;
     }
     std::vector<Spot> spots_;
@@ -82,6 +81,7 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
                             float lookAhead) {
     Engine engine(PreferenceStore::inMemory());
     engine.setSeed(seed);
+    const RaceOutcome& outcome = RaceOutcome::install(engine);
     installGamePhysics(engine);
     installLocalAds(engine);
     registerGameScenes(engine);
@@ -90,7 +90,6 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
         engine.onSceneLoaded([](Scene& s) {
             if (s.name() == "Race") setAutopilot(s, true);
         });
-    PreferenceStore& prefs = engine.prefs();
     Model& m = Model::of(engine);
     const int index = std::clamp(bike, 1, 5) - 1;
     for (int k = 1; k <= index; ++k) m.garage.give(k);
@@ -118,7 +117,7 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
         if (keyboard) driver.drive(engine, kStep);
         engine.frame(kStep);
         if (!engine.scene() || engine.scene()->name() != "Race") break;
-        stuck.look(*engine.scene(), prefs, kStep);
+        stuck.look(*engine.scene(), outcome, kStep);
         GameObject* player = engine.scene()->findWithTag("Player");
         auto* vc = player ? player->getComponent<VehicleController>() : nullptr;
         if (vc && vc->canControl && released < 0.0) released = engine.time().sceneTime;
@@ -126,19 +125,19 @@ BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::
         if (vc) r.ownSkid = vc->marksLaid;
         r.raceSeconds = engine.time().sceneTime - std::max(released, 0.0);
     }
-    r.won = Player::winlose == 1;
-    r.place = prefs.getInt(keys::PlayerPosition);
-    r.playerTime = prefs.getFloat(keys::playertime);
+    r.won = outcome.winlose == 1;
+    r.place = outcome.playerPlace();
+    r.playerTime = outcome.playerTime();
     for (int k = 0; k < r.opponents; ++k) {
-        const RaceSlot& slot = kRaceSlots[static_cast<std::size_t>(k) + 1];  // after the player's
-        r.rivalPlaces.push_back(prefs.getInt(slot.placeKey));
-        r.rivalTimes.push_back(prefs.getFloat(slot.timeKey));
+        const auto slot = static_cast<std::size_t>(k) + 1;  // after the player's
+        r.rivalPlaces.push_back(outcome.place(slot));
+        r.rivalTimes.push_back(outcome.time(slot));
     }
     r.payout = m.wallet.balance();
     auto* stats = engine.scene() ? engine.scene()->findObjectOfType<playerStatistics>() : nullptr;
     r.score = stats ? stats->total : 0;
-    r.skid = prefs.getInt(keys::skid);
-    r.nitro = prefs.getInt(keys::nos);
+    r.skid = outcome.skidSegments();
+    r.nitro = outcome.nitroBursts();
     r.longestStuck = stuck.longest;
     return r;
 }

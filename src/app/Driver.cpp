@@ -267,7 +267,8 @@ json Driver::set(const json& c) {
 
 json Driver::statics(const json&) {
     json out = json::object();
-    for (const StaticField& f : staticFields()) std::visit([&](auto* p) { out[std::string(f.name)] = *p; }, f.value);
+    for (const StaticField& f : staticFields(engine_))
+        std::visit([&](auto* p) { out[std::string(f.name)] = *p; }, f.value);
     return okAnswer(out);
 }
 

@@ -14,7 +14,7 @@
 #include "platform/analytics/EventLog.h"
 #include "platform/share/InstallShare.h"
 #include "platform/store/DataDirLock.h"
-#include "race/Player.h"
+#include "race/RaceSlots.h"
 #include "race/RunArchive.h"
 #include "scenes/Scenes.h"
 
@@ -109,6 +109,7 @@ std::unique_ptr<Engine> makeGame(const GameOptions& o) {
 }
 
 void installServices(Engine& engine, const GameOptions& o) {
+    RaceOutcome::install(engine);
     installGamePhysics(engine);
     LocalAdSettings ads;
     ads.seed = o.seed;
@@ -141,15 +142,10 @@ RaceReport runRaceHeadless(Engine& engine, double maxSeconds) {
         engine.frame(kFrame);
     report.seconds = engine.time().time - start;
     report.endedIn = engine.scene() ? engine.scene()->name() : std::string();
-    report.won = Player::winlose == 1;
-    PreferenceStore& p = engine.prefs();
-    report.racers = {
-        {"Player", p.getInt(keys::PlayerPosition), p.getFloat(keys::playertime)},
-        {"AI1", p.getInt(keys::A1Position), p.getFloat(keys::a1)},
-        {"AI2", p.getInt(keys::A2Position), p.getFloat(keys::a2)},
-        {"AI3", p.getInt(keys::A3Position), p.getFloat(keys::a3)},
-        {"AI4", p.getInt(keys::A4Position), p.getFloat(keys::a4)},
-    };
+    const RaceOutcome& outcome = RaceOutcome::of(engine);
+    report.won = outcome.winlose == 1;
+    for (std::size_t k = 0; k < kRaceSlots.size(); ++k)
+        report.racers.push_back({std::string(kRaceSlots[k].tag), outcome.place(k), outcome.time(k)});
     return report;
 }
 

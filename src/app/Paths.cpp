@@ -126,9 +126,9 @@ Resolved first(Engine& engine, const std::vector<std::string>& segs, std::size_t
         return fail("no object tagged '" + seg.substr(1) + "' in scene " + s->name());
     }
     if (Component* c = s->findComponentByType(seg)) return reach(c);
-    // A process-wide static field (`Player.winlose`) when no such component is loaded.
+    // The race outcome under its old static names (`Player.winlose`) when no such component is loaded.
     if (segs.size() >= 2)
-        for (const StaticField& f : staticFields())
+        for (const StaticField& f : staticFields(engine))
             if (f.name == seg + "." + segs[1]) {
                 used = 2;
                 return std::visit([](auto* p) { return reach(FieldValue{p}); }, f.value);

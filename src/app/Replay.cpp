@@ -36,8 +36,8 @@ RunResult resultIn(Engine& e) {
     if (auto* archive = e.service<RunArchive>(); archive && archive->last) return archive->last->claimed;
     RunResult r;
     for (std::size_t k = 0; k < kRaceSlots.size(); ++k) {
-        r.places[k] = e.prefs().getInt(kRaceSlots[k].placeKey);
-        r.times[k] = e.prefs().getFloat(kRaceSlots[k].timeKey);
+        r.places[k] = RaceOutcome::of(e).place(k);
+        r.times[k] = RaceOutcome::of(e).time(k);
     }
     return r;
 }
@@ -51,6 +51,7 @@ std::string racerLine(const char* name, std::int32_t place, float time) {
 std::unique_ptr<Engine> makeReplayEngine(std::shared_ptr<const RunRecording> run) {
     auto engine = std::make_unique<Engine>(PreferenceStore::inMemory());
     engine->setSeed(run->seed);
+    RaceOutcome::install(*engine);
     installGamePhysics(*engine);
     LocalAdSettings ads;
     ads.seed = run->seed;

@@ -10,7 +10,7 @@
 #include "platform/ads/LocalAdMediation.h"
 #include "platform/engine/Widgets.h"
 #include "race/LevelCatalogue.h"
-#include "race/Player.h"
+#include "data/RaceOutcome.h"
 
 namespace dl {
 
@@ -148,9 +148,10 @@ int playRounds(Engine& engine, int rounds, const std::function<void(const RoundR
         r.mode = mode ? modeName(*mode) : "none";
         p.raceToTheEnd(r);
         if (!p.in("Ending")) break;
-        r.place = engine.prefs().getInt(keys::PlayerPosition);
-        r.time = engine.prefs().getFloat(keys::playertime);
-        r.won = Player::winlose == 1;
+        const RaceOutcome& outcome = RaceOutcome::of(engine);
+        r.place = outcome.playerPlace();
+        r.time = outcome.playerTime();
+        r.won = outcome.winlose == 1;
         p.results(r, choices);
         r.coins = Model::of(engine).wallet.balance();
         r.completed = p.in("Menu");

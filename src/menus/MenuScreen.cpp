@@ -5,8 +5,8 @@
 
 #include "data/Coins.h"
 #include "data/Model.h"
+#include "data/RaceOutcome.h"
 #include "data/Rules.h"
-#include "menus/endScreen.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
@@ -85,10 +85,11 @@ void MenuScreen::secondStart() {
 
 // The end screen may have asked for the level select screen; it asks once.
 void MenuScreen::openEntryPanel() {
-    const bool levelSelect = endScreen::EndingBool;
+    RaceOutcome& outcome = RaceOutcome::of(engine());
+    const bool levelSelect = outcome.levelSelectNext;
     setActive(MenuScr, !levelSelect);
     setActive(LevelScr, levelSelect);
-    endScreen::EndingBool = false;
+    outcome.levelSelectNext = false;
 }
 
 void MenuScreen::update() {

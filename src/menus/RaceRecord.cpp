@@ -2,6 +2,7 @@
 
 #include "data/Keys.h"
 #include "data/Model.h"
+#include "data/RaceOutcome.h"
 #include "data/Records.h"
 #include "menus/playerStatistics.h"
 #include "platform/engine/Engine.h"
@@ -17,7 +18,7 @@ void RaceRecord::created() {
     records.noteRace(0);  // settled once, however often the results load
     // The finish line writes the player's time as the bike crosses it; a
     // race that ended any other way left it at 0.
-    race.time = prefs().getFloat(keys::playertime);
+    race.time = RaceOutcome::of(engine()).playerTime();
     if (const auto* stats = scene().findObjectOfType<playerStatistics>()) race.score = stats->total;
     const RecordChange change = records.settle(race, today());
     newTime = change.newTime;

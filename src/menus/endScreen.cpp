@@ -4,10 +4,10 @@
 #include "ads/BannerRoutine.h"
 #include "data/Keys.h"
 #include "data/Model.h"
+#include "data/RaceOutcome.h"
 #include "data/Rules.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Engine.h"
-#include "race/Player.h"
 
 namespace dl {
 
@@ -34,7 +34,7 @@ void endScreen::update() {
 // Two seconds in: the outcome, and a lost race reported with the unlocked level.
 void endScreen::func() {
     setActive(Loading, false);
-    const bool won = Player::winlose != 0;
+    const bool won = RaceOutcome::of(engine()).winlose != 0;
     setActive(losepanel, !won);
     setActive(winpanel, won);
     if (!won)
@@ -53,7 +53,7 @@ void endScreen::SkipBtn() {
     if (level < 1 || level >= rules::kLastRaisedLevel) return;
     if (!m.wallet.spend(rules::kSkipPrice, m.progress.advancingLevel())) return;
     engine().loadScene("Menu");
-    EndingBool = true;
+    RaceOutcome::of(engine()).levelSelectNext = true;
     RemoveBannerbtn();
 }
 
@@ -64,7 +64,7 @@ void endScreen::MenuBtn() { backToMenu(false); }
 void endScreen::backToMenu(bool atLevelSelect) {
     engine().loadScene("Menu");
     setActive(Loading, true);
-    EndingBool = atLevelSelect;
+    RaceOutcome::of(engine()).levelSelectNext = atLevelSelect;
     RemoveBannerbtn();
 }
 
@@ -105,7 +105,7 @@ void endScreen::fields(Fields& f) {
     f("MainPanel", MainPanel);
     f("align", align);
     f("isBannerShown", isBannerShown);
-    f("EndingBool", EndingBool);
+    f("EndingBool", RaceOutcome::of(engine()).levelSelectNext);
 }
 
 }  // namespace dl

@@ -3,8 +3,8 @@
 // then the win or lose panel (a loss is reported to analytics), and three
 // ways back to the menu: skip a level for 2500 coins, restart at the level
 // select screen, or the main menu. It also carries the scene's banner
-// buttons. It owns the process-wide flag that tells the next menu start to
-// open on the level select screen.
+// buttons. Its restart and skip buttons ask, through the race outcome,
+// for the next menu start to open on the level select screen.
 
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
@@ -14,9 +14,6 @@ namespace dl {
 class endScreen : public Component {
 public:
     std::string_view typeName() const override { return "endScreen"; }
-    // true: the next menu start opens on the level select screen.
-    static inline bool EndingBool = false;
-
     // Scene references
     GameObject* Loading = nullptr;
     GameObject* winpanel = nullptr;

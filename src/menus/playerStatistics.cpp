@@ -8,6 +8,7 @@
 #include "data/Coins.h"
 #include "data/Keys.h"
 #include "data/Model.h"
+#include "data/RaceOutcome.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
@@ -16,10 +17,6 @@ namespace {
 void setText(Text* t, const std::string& s) {
     if (t) t->text = s;
 }
-
-constexpr std::string_view kOpponentPlaces[] = {keys::A1Position, keys::A2Position, keys::A3Position,
-                                                keys::A4Position};
-constexpr std::string_view kOpponentTimes[] = {keys::a1, keys::a2, keys::a3, keys::a4};
 
 // What an edited or damaged store may hold: a negative, not-a-number or
 // absurdly large input scores 0, so that a score is never negative and never
@@ -45,7 +42,8 @@ std::string finishTime(float seconds) {
 // --- scoring, once ---
 
 void playerStatistics::created() {
-    const int place = prefs().getInt(keys::PlayerPosition);
+    const RaceOutcome& outcome = RaceOutcome::of(engine());
+    const int place = outcome.playerPlace();
     showPlace(place);
     // Place 1 multiplies by 5, place 5 by 1; no place recorded multiplies by
     // 6, and so does a negative one. A place beyond the field scores nothing
@@ -53,9 +51,9 @@ void playerStatistics::created() {
     const std::int64_t counted = std::max(place, 0);
     const std::int32_t m = saturate(std::max<std::int64_t>(0, 6 - counted));
     const std::string times = fmt::format("x{}", m);
-    const std::int32_t timeScore = saturatingMul(m, scored(prefs().getFloat(keys::playertime), kLongestRaceSeconds));
-    const std::int32_t driftScore = saturatingMul(scored(prefs().getInt(keys::skid), kMostSkidSegments), m);
-    const std::int32_t nosScore = saturatingMul(scored(prefs().getInt(keys::nos), kMostNitroBursts), m);
+    const std::int32_t timeScore = saturatingMul(m, scored(outcome.playerTime(), kLongestRaceSeconds));
+    const std::int32_t driftScore = saturatingMul(scored(outcome.skidSegments(), kMostSkidSegments), m);
+    const std::int32_t nosScore = saturatingMul(scored(outcome.nitroBursts(), kMostNitroBursts), m);
     setText(XTime, times);
     setText(TotalTime, std::to_string(timeScore));
     setText(XDrift, times);
@@ -84,16 +82,17 @@ void playerStatistics::update() {
 // number over a higher one; a row no one holds keeps what it showed.
 void playerStatistics::fillRow(int place) {
     const auto row = static_cast<std::size_t>(place - 1);
-    if (prefs().getInt(keys::PlayerPosition) == place) {
+    const RaceOutcome& outcome = RaceOutcome::of(engine());
+    if (outcome.playerPlace() == place) {
         setText(names()[row], "You");
-        setText(times()[row], finishTime(prefs().getFloat(keys::playertime)));
+        setText(times()[row], finishTime(outcome.playerTime()));
         if (GameObject* red = highlights()[row]) red->setActive(true);
         return;
     }
     for (std::size_t k = 0; k < 4; ++k) {
-        if (prefs().getInt(kOpponentPlaces[k]) != place) continue;
+        if (outcome.place(k + 1) != place) continue;
         setText(names()[row], fmt::format("PLAYER {:02}", k + 1));
-        setText(times()[row], finishTime(prefs().getFloat(kOpponentTimes[k])));
+        setText(times()[row], finishTime(outcome.time(k + 1)));
         return;
     }
 }

@@ -15,7 +15,7 @@ void Checkpoint_Ostrel::onTriggerEnter(GameObject& other) {
         if (other.tag() != kRaceSlots[k].tag || *crossed[k]) continue;
         *crossed[k] = true;
         ++i;
-        prefs().setInt(kRaceSlots[k].placeKey, i);
+        RaceOutcome::of(engine()).setPlace(k, i);
         const bool player = k == 0;
         if (player) showPlace(std::to_string(i));
         // Four opponents through and the player not yet: the player is last.

@@ -9,7 +9,8 @@ namespace dl {
 
 // Only the times start clean; places left by an earlier race stay until overwritten.
 void FinishLine_Ostrel::created() {
-    for (const RaceSlot& slot : kRaceSlots) prefs().setFloat(slot.timeKey, 0.f);
+    RaceOutcome& outcome = RaceOutcome::of(engine());
+    for (std::size_t k = 0; k < kRaceSlots.size(); ++k) outcome.setTime(k, 0.f);
 }
 
 // Scaled time: a paused race hardly adds to the clock.
@@ -23,8 +24,9 @@ void FinishLine_Ostrel::onTriggerEnter(GameObject& other) {
         *recorded[k] = true;
         ++i;
         places_[k] = i;
-        prefs().setInt(kRaceSlots[k].placeKey, i);
-        prefs().setFloat(kRaceSlots[k].timeKey, totalTime);
+        RaceOutcome& outcome = RaceOutcome::of(engine());
+        outcome.setPlace(k, i);
+        outcome.setTime(k, totalTime);
         // An opponent drives on after its finish while the player is still
         // racing; those laps are not its race, so they lay no marks.
         if (k > 0)

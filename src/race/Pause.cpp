@@ -13,7 +13,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/LevelCatalogue.h"
-#include "race/Player.h"
 #include "race/RaceGuard.h"
 #include "race/RaceSlots.h"
 
@@ -42,19 +41,14 @@ void Pause::created() {
     LevelStarter();
     LevelDetails();
     // A player who crosses no line this race finishes last of the field.
-    prefs().setInt(keys::PlayerPosition, TotalOpponentsNumber);
+    RaceOutcome::of(engine()).setPlace(RaceOutcome::kPlayer, TotalOpponentsNumber);
     ControlerNumber(settings.controls());
     invoke("functhree", 0.2f);
     invoke("FourSeconds", 4.0f);
 }
 
 // Nothing from an earlier race may decide or score this one.
-void Pause::clearLastRace() {
-    for (auto k : {keys::PlayerPosition, keys::A1Position, keys::A2Position, keys::A3Position, keys::A4Position,
-                   keys::skid, keys::nos})
-        prefs().setInt(k, 0);
-    for (auto k : {keys::playertime, keys::a1, keys::a2, keys::a3, keys::a4}) prefs().setFloat(k, 0.f);
-}
+void Pause::clearLastRace() { RaceOutcome::of(engine()).clear(); }
 
 void Pause::LevelStarter() {
     const auto entry = levelEntry(Model::of(engine()).progress.level());
@@ -173,27 +167,27 @@ void Pause::UpdateLevelTimer(float t) {
 // by the place a checkpoint wrote earlier: the live places are stored
 // first, every racer's, so that the results list each place once.
 void Pause::settleByTheClock() {
+    RaceOutcome& outcome = RaceOutcome::of(engine());
     if (timeroff)
         if (auto* ranking = scene().findObjectOfType<Player_Position>()) {
             ranking->rank();
             const auto& order = ranking->order();
             for (std::size_t place = 0; place < order.size(); ++place)
-                if (ranking->racing(order[place]))
-                    prefs().setInt(kRaceSlots[order[place]].placeKey, static_cast<std::int32_t>(place + 1));
+                if (ranking->racing(order[place])) outcome.setPlace(order[place], static_cast<std::int32_t>(place + 1));
         }
-    const bool won = timeroff && prefs().getInt(keys::PlayerPosition) == 1;
+    const bool won = timeroff && outcome.playerPlace() == 1;
     invoke(won ? "Win" : "Lose", 2.f);
 }
 
 void Pause::Win() {
     rules::settleWin(prefs());
-    Player::winlose = 1;
+    RaceOutcome::of(engine()).winlose = 1;
     if (LoadingPanl) LoadingPanl->setEnabled(true);
     invoke("LoadSceneOstrel", 2.f);
 }
 
 void Pause::Lose() {
-    Player::winlose = 0;
+    RaceOutcome::of(engine()).winlose = 0;
     if (LoadingPanl) LoadingPanl->setEnabled(true);
     invoke("LoadSceneOstrel", 2.f);
 }

@@ -2,6 +2,7 @@
 
 #include "data/Keys.h"
 #include "data/Model.h"
+#include "data/RaceOutcome.h"
 #include "data/Rules.h"
 #include "platform/engine/Engine.h"
 #include "race/LapGate.h"
@@ -9,7 +10,7 @@
 
 namespace dl {
 
-void Player::created() { winlose = 0; }
+void Player::created() { RaceOutcome::of(engine()).winlose = 0; }
 
 void Player::onTriggerEnter(GameObject& other) {
     if (other.tag() == "Finish" && !Ads && cameTheWayRound(gameObject(), kFinishShare)) reachFinish();
@@ -21,7 +22,7 @@ void Player::reachFinish() {
     if (vehicleCamera) vehicleCamera->setEnabled(false);
     // The clock may have decided the race already; then the finish settles nothing more.
     if (!RaceGuard::claim(scene())) return;
-    const bool first = prefs().getInt(keys::PlayerPosition) == 1;
+    const bool first = RaceOutcome::of(engine()).playerPlace() == 1;
     invoke(first ? "Win" : "Lose", 2.f);
     if (GameObject* banner = first ? WinTxt : FailTxt) banner->setActive(true);
 }
@@ -35,12 +36,12 @@ void Player::takeCoin(GameObject& coin) {
 
 void Player::Win() {
     rules::settleWin(prefs());
-    winlose = 1;
+    RaceOutcome::of(engine()).winlose = 1;
     engine().loadScene("Ending");
 }
 
 void Player::Lose() {
-    winlose = 0;
+    RaceOutcome::of(engine()).winlose = 0;
     engine().loadScene("Ending");
 }
 
@@ -52,7 +53,7 @@ Operations Player::operations() const {
 void Player::fields(Fields& f) {
     f("vehicleCamera", vehicleCamera);
     f("Ads", Ads);
-    f("winlose", winlose);
+    f("winlose", RaceOutcome::of(engine()).winlose);
     f("WinTxt", WinTxt);
     f("FailTxt", FailTxt);
     f("CoinAud", CoinAud);

@@ -1,7 +1,7 @@
 #pragma once
 // The player's vehicle: the finish ends its race (win or lose by the place
-// the finish line just recorded), coins pay one each. It owns the
-// process-wide outcome flag that the end screen reads.
+// the finish line just recorded), coins pay one each. Win or lose goes to
+// the engine's race outcome, which the end screen reads.
 
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Component.h"
@@ -12,9 +12,6 @@ namespace dl {
 class Player : public Component {
 public:
     std::string_view typeName() const override { return "Player"; }
-
-    // 1: the last race was won, 0: lost. Lives for the whole process.
-    static inline std::int32_t winlose = 0;
 
     VehicleCamera* vehicleCamera = nullptr;
     bool Ads = false;  // the finish has been handled

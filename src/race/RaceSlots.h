@@ -1,27 +1,25 @@
 #pragma once
 // The five vehicles a crossing line tells apart, by the tag of the object
-// that enters it: the player, then the four opponent slots. Each has a
-// stored place and a stored finish time.
+// that enters it: the player, then the four opponent slots. Each slot's
+// place and finish time are the race outcome's of the same slot.
 
 #include <array>
 #include <string_view>
 
-#include "data/Keys.h"
+#include "data/RaceOutcome.h"
 
 namespace dl {
 
 struct RaceSlot {
     std::string_view tag;
-    std::string_view placeKey;  // int
-    std::string_view timeKey;   // float seconds; only the finish line writes it
 };
 
-inline constexpr std::array<RaceSlot, 5> kRaceSlots{{
-    {"Player", keys::PlayerPosition, keys::playertime},
-    {"AI1", keys::A1Position, keys::a1},
-    {"AI2", keys::A2Position, keys::a2},
-    {"AI3", keys::A3Position, keys::a3},
-    {"AI4", keys::A4Position, keys::a4},
+inline constexpr std::array<RaceSlot, RaceOutcome::kRacers> kRaceSlots{{
+    {"Player"},
+    {"AI1"},
+    {"AI2"},
+    {"AI3"},
+    {"AI4"},
 }};
 
 }  // namespace dl

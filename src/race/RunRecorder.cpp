@@ -105,9 +105,10 @@ void RunRecorder::samplePose() {
 
 void RunRecorder::finish() {
     finished_ = true;
+    const RaceOutcome& outcome = RaceOutcome::of(engine());
     for (std::size_t k = 0; k < kRaceSlots.size(); ++k) {
-        run_.claimed.places[k] = prefs().getInt(kRaceSlots[k].placeKey);
-        run_.claimed.times[k] = prefs().getFloat(kRaceSlots[k].timeKey);
+        run_.claimed.places[k] = outcome.place(k);
+        run_.claimed.times[k] = outcome.time(k);
     }
     if (!archive_) return;
     auto done = std::make_shared<const RunRecording>(run_);

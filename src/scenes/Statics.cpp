@@ -1,20 +1,17 @@
 #include "scenes/Statics.h"
 
-#include "ads/AdsManager.h"
-#include "ads/admobdemo.h"
-#include "menus/endScreen.h"
-#include "race/Player.h"
+#include "data/RaceOutcome.h"
 
 namespace dl {
 
-std::span<const StaticField> staticFields() {
-    static const StaticField table[] = {
-        {"Player.winlose", &Player::winlose},
-        {"endScreen.EndingBool", &endScreen::EndingBool},
-        {"admobdemo.OneSdk", &admobdemo::OneSdk},
-        {"AdsManager.coins", &AdsManager::coins},
+std::vector<StaticField> staticFields(Engine& engine) {
+    RaceOutcome& o = RaceOutcome::of(engine);
+    return {
+        {"Player.winlose", &o.winlose},
+        {"endScreen.EndingBool", &o.levelSelectNext},
+        {"admobdemo.OneSdk", &o.adsToStart},
+        {"AdsManager.coins", &o.adConsoleCoins},
     };
-    return table;
 }
 
 }  // namespace dl

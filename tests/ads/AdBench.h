@@ -33,14 +33,9 @@ protected:
 
     void SetUp() override { reset(); }
 
-    static void resetStatics() {
-        admobdemo::OneSdk = true;
-        AdsManager::coins = 0;
-    }
     // A fresh engine with the service installed, as at process start.
     void reset() {
         bench = Bench{};
-        resetStatics();
         ads = installLocalAds(*bench.engine);
     }
     LocalAdMediation& service() { return ads->mediation(); }

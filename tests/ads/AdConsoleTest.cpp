@@ -10,7 +10,7 @@ using Console = test::AdBench;
 using Lines = std::vector<std::string>;
 
 TEST_F(Console, StartShowsTheCounter) {
-    AdsManager::coins = 12;
+    bench.outcome().adConsoleCoins = 12;
     AdsManager& m = *load().console;
     bench.frames(1);
     EXPECT_EQ(m.Coinstext->text, "Coins: 12");
@@ -29,7 +29,7 @@ TEST_F(Console, ShowButtonsWithNothingLoadedLogAndRegisterNothing) {
     bench.frames(1);
     EXPECT_EQ(newLog(), (Lines{"[Palvo] Banner ad has not been cached.", "[Palvo] Interstitial ad has not been cached.",
                                "[Palvo] Reward video ad has not been cached."}));
-    EXPECT_EQ(AdsManager::coins, 0);
+    EXPECT_EQ(bench.outcome().adConsoleCoins, 0);
 }
 
 TEST_F(Console, ShowButtonsShowWhatIsLoadedTheBannerAtCentreTop) {
@@ -92,12 +92,12 @@ TEST_F(Console, EveryCallbackLogsItsEventAndCountsItsCoins) {
         bench.frames(1);
         press(m, "HideBanner");  // registers the callbacks
         m.ConsoleText->text = "before";
-        AdsManager::coins = 100;
+        bench.outcome().adConsoleCoins = 100;
         newLog();
         service().deliver(c.kind, c.event, c.event == AdEvent::AdError ? "boom" : "");
         bench.frames(1);
         EXPECT_EQ(newLog(), c.lines);
-        EXPECT_EQ(AdsManager::coins, 100 + c.coins);
+        EXPECT_EQ(bench.outcome().adConsoleCoins, 100 + c.coins);
         EXPECT_EQ(m.Coinstext->text, c.coins ? "Coins: " + std::to_string(100 + c.coins) : "Coins: 0");
         EXPECT_EQ(m.ConsoleText->text, c.console ? c.console : "before");
     }
@@ -110,22 +110,22 @@ TEST_F(Console, RealAdsCountFiveForEachBannerOpenedTenForAClosedInterstitialFift
     press(m, "ShowBanner");
     press(m, "ShowBanner");
     bench.seconds(0.5);
-    EXPECT_EQ(AdsManager::coins, 10);
+    EXPECT_EQ(bench.outcome().adConsoleCoins, 10);
 
     press(m, "ShowInterstitial");
     bench.seconds(1);
-    EXPECT_EQ(AdsManager::coins, 10);  // shown, not yet closed
+    EXPECT_EQ(bench.outcome().adConsoleCoins, 10);  // shown, not yet closed
     bench.seconds(5);
-    EXPECT_EQ(AdsManager::coins, 20);
+    EXPECT_EQ(bench.outcome().adConsoleCoins, 20);
 
     press(m, "ShowRewarded");
     bench.seconds(1);
     service().close();  // closed before the reward
     bench.seconds(6);
-    EXPECT_EQ(AdsManager::coins, 20);
+    EXPECT_EQ(bench.outcome().adConsoleCoins, 20);
     press(m, "ShowRewarded");
     bench.seconds(6);
-    EXPECT_EQ(AdsManager::coins, 35);
+    EXPECT_EQ(bench.outcome().adConsoleCoins, 35);
     EXPECT_EQ(m.Coinstext->text, "Coins: 35");
 }
 
@@ -169,7 +169,7 @@ TEST_F(Console, ALaterShowWithNothingLoadedKeepsTheEarlierRegistration) {
     press(m, "ShowBanner");
     service().deliver(AdKind::Banner, AdEvent::AdOpened);
     bench.frames(1);
-    EXPECT_EQ(AdsManager::coins, 5);
+    EXPECT_EQ(bench.outcome().adConsoleCoins, 5);
 }
 
 TEST_F(Console, CallbacksArrivingAfterTheConsolesSceneIsGoneStillLogAndCount) {
@@ -181,7 +181,7 @@ TEST_F(Console, CallbacksArrivingAfterTheConsolesSceneIsGoneStillLogAndCount) {
     service().deliver(AdKind::Banner, AdEvent::AdOpened);
     service().deliverInit(true);
     bench.seconds(3);
-    EXPECT_EQ(AdsManager::coins, 5);
+    EXPECT_EQ(bench.outcome().adConsoleCoins, 5);
     EXPECT_EQ(newLog(), (Lines{"[Palvo] BannerdDelegate:AdOpened\n", "[Palvo] Banner ad has been shown.",
                                "Banner Callback demo +5 coins", "[Palvo] InitializeDelegate, success:True, error: \n"}));
     EXPECT_FALSE(state().bannerShown);

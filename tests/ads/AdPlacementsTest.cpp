@@ -15,7 +15,7 @@ constexpr const char* kNotCached = "[Palvo] ad has not been cached.";
 
 TEST_F(Placements, OnlyTheFirstCreationInTheProcessStartsTheService) {
     load();
-    EXPECT_FALSE(admobdemo::OneSdk);
+    EXPECT_FALSE(bench.outcome().adsToStart);
     load();
     load();
     Lines oneSdk;
@@ -155,12 +155,12 @@ TEST_F(Placements, NothingIsPaidWhileAFullScreenAdIsOpen) {
 
 class PlacementsWithoutService : public test::AdBench {
 protected:
-    void SetUp() override { resetStatics(); }
+    void SetUp() override {}  // the bench as built: no ad service
 };
 
 TEST_F(PlacementsWithoutService, EveryHandlerSkipsAndTheMissingAdsAreLogged) {
     admobdemo& p = *load().placements;
-    EXPECT_TRUE(admobdemo::OneSdk);  // nothing was started
+    EXPECT_TRUE(bench.outcome().adsToStart);  // nothing was started
     newLog();
     for (const char* b : {"ShowBannerbtn", "RemoveBannerbtn", "LudraAdmobLevels", "LudraAdmobAds", "LudraAdmobCoinsAds"})
         press(p, b);

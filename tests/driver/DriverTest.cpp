@@ -87,6 +87,36 @@ TEST_F(DriverTest, CountDownRaceWonInFirstPlacePaysAndAdvancesTheLevel) {
     EXPECT_EQ(scene(), "Ending");
 }
 
+// The names tools have always asked for, with the values of this engine's race outcome.
+TEST_F(DriverTest, StaticsAnswerTheRaceOutcomeUnderTheirOldNames) {
+    const json fresh = ok({{"cmd", "statics"}});
+    EXPECT_EQ(fresh, (json{{"ok", true},
+                           {"Player.winlose", 0},
+                           {"endScreen.EndingBool", false},
+                           {"admobdemo.OneSdk", true},
+                           {"AdsManager.coins", 0}}));
+    RaceOutcome& o = bench.outcome();
+    o.winlose = 1;
+    o.levelSelectNext = true;
+    o.adsToStart = false;
+    o.adConsoleCoins = 15;
+    const json a = ok({{"cmd", "statics"}});
+    EXPECT_EQ(a["Player.winlose"], 1);
+    EXPECT_EQ(a["endScreen.EndingBool"], true);
+    EXPECT_EQ(a["admobdemo.OneSdk"], false);
+    EXPECT_EQ(a["AdsManager.coins"], 15);
+    // With no such component loaded, a path reads and writes the same fields.
+    race(1);
+    EXPECT_EQ(get("AdsManager.coins"), 15);
+    ok({{"cmd", "set"}, {"path", "endScreen.EndingBool"}, {"value", false}});
+    EXPECT_FALSE(o.levelSelectNext);
+    // The race's player cleared the flag as it was made; its own field is the outcome's.
+    EXPECT_EQ(o.winlose, 0);
+    ok({{"cmd", "set"}, {"path", "Player.winlose"}, {"value", 1}});
+    EXPECT_EQ(o.winlose, 1);
+    EXPECT_EQ(ok({{"cmd", "statics"}})["Player.winlose"], 1);
+}
+
 TEST_F(DriverTest, ButtonsKeysAndCallsActAsAPersonWould) {
     race(1);
     ok({{"cmd", "step"}});

@@ -15,6 +15,7 @@
 #include "Fixture.h"
 #include "app/Driver.h"
 #include "app/Replay.h"
+#include "data/Keys.h"
 #include "race/RaceSlots.h"
 #include "race/RunArchive.h"
 #include "scenes/Scenes.h"
@@ -455,9 +456,14 @@ std::vector<json> readings(RunsTest& t) {
                              "Player_Position.enemypositionnumber1", "#Player.Ostrel_AI.totalWaypointPassed",
                              "#AI1.Ostrel_AI.totalWaypointPassed", "RaceGauges.progress"})
         seen.push_back(t.get(path));
-    for (const RaceSlot& slot : kRaceSlots) {
-        seen.push_back(t.bench.prefs().getInt(slot.placeKey));
-        seen.push_back(t.bench.prefs().getFloat(slot.timeKey));
+    const std::pair<std::string_view, std::string_view> stored[] = {{keys::PlayerPosition, keys::playertime},
+                                                                    {keys::A1Position, keys::a1},
+                                                                    {keys::A2Position, keys::a2},
+                                                                    {keys::A3Position, keys::a3},
+                                                                    {keys::A4Position, keys::a4}};
+    for (const auto& [place, time] : stored) {
+        seen.push_back(t.bench.prefs().getInt(place));
+        seen.push_back(t.bench.prefs().getFloat(time));
     }
     return seen;
 }

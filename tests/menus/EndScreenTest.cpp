@@ -13,7 +13,6 @@
 #include "menus/MenuScreen.h"
 #include "menus/endScreen.h"
 #include "platform/analytics/Analytics.h"
-#include "race/Player.h"
 #include "scenes/SceneKit.h"
 
 namespace dl {
@@ -57,8 +56,6 @@ protected:
     MenuScreen* menu = nullptr;
 
     void SetUp() override {
-        endScreen::EndingBool = false;
-        Player::winlose = 0;
         bench.engine->provide<AdService>(ads);
         bench.engine->provide<Analytics>(analytics);
         bench.prefs().setInt(keys::onlyone, 2);
@@ -69,10 +66,6 @@ protected:
             menu->LevelScr = kit::object(s, "LevelScr", nullptr, false);
             menu->LevelScr->addComponent<LevelScreen>();
         });
-    }
-    void TearDown() override {
-        endScreen::EndingBool = false;
-        Player::winlose = 0;
     }
 
     endScreen& ending() {
@@ -112,7 +105,7 @@ TEST_F(EndScreenTest, TheSceneStartsLoadingWithTheStoredSoundAndMusic) {
 }
 
 TEST_F(EndScreenTest, TwoSecondsInAWinShowsTheWinPanelAndReportsNothing) {
-    Player::winlose = 1;
+    bench.outcome().winlose = 1;
     endScreen& e = ending();
     bench.seconds(1.5);
     EXPECT_TRUE(e.Loading->activeSelf());
@@ -193,7 +186,7 @@ TEST_F(EndScreenTest, RestartOpensLevelSelectAndMenuTheMainMenu) {
         bool levelSelect;
     };
     const Case cases[] = {{"MenuBtn", false}, {"RestartBtn", true}, {"MenuBtn", false}};
-    endScreen::EndingBool = true;  // a stale request does not survive the menu button
+    bench.outcome().levelSelectNext = true;  // a stale request does not survive the menu button
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         ads->dismissals = 0;
@@ -207,7 +200,7 @@ TEST_F(EndScreenTest, RestartOpensLevelSelectAndMenuTheMainMenu) {
         EXPECT_EQ(scene(), "Menu");
         EXPECT_EQ(menu->LevelScr->activeSelf(), c.levelSelect);
         EXPECT_EQ(menu->MenuScr->activeSelf(), !c.levelSelect);
-        EXPECT_FALSE(endScreen::EndingBool);
+        EXPECT_FALSE(bench.outcome().levelSelectNext);
     }
 }
 

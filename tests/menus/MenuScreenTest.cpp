@@ -7,7 +7,6 @@
 #include "Fixture.h"
 #include "data/Keys.h"
 #include "menus/MenuScreen.h"
-#include "menus/endScreen.h"
 #include "scenes/SceneKit.h"
 
 namespace dl {
@@ -18,9 +17,6 @@ protected:
     test::Bench bench;
     MenuScreen* menu = nullptr;
     bool pointersOn = false;  // the pointers' state in the scene
-
-    void SetUp() override { endScreen::EndingBool = false; }
-    void TearDown() override { endScreen::EndingBool = false; }
 
     MenuScreen& start() {
         bench.load("Menu", [this](Scene& s) { build(s); });
@@ -120,12 +116,12 @@ TEST_F(MenuScreenTest, LaterStartsOpenOnTheMainMenuOrOnLevelSelectWhenTheEndScre
         bench.prefs().setInt(keys::onlyone, c.onlyone);
         bench.prefs().setInt(keys::Quality, 4);
         bench.engine->setQuality(1);
-        endScreen::EndingBool = c.endingBool;
+        bench.outcome().levelSelectNext = c.endingBool;
         MenuScreen& m = start();
         EXPECT_EQ(bench.prefs().getInt(keys::onlyone), c.onlyoneAfter);
         EXPECT_EQ(m.LevelScr->activeSelf(), c.levelSelect);
         EXPECT_EQ(m.MenuScr->activeSelf(), !c.levelSelect);
-        EXPECT_FALSE(endScreen::EndingBool);
+        EXPECT_FALSE(bench.outcome().levelSelectNext);
         EXPECT_EQ(pointersShown(), c.pointersAfter);
         EXPECT_EQ(bench.engine->quality(), c.qualityAfter);
         EXPECT_FALSE(m.SettingScr->activeSelf());
@@ -160,11 +156,11 @@ TEST_F(MenuScreenTest, TheQualityAppliedAtStartIsShownOnTheSliderAndItsLabel) {
 }
 
 TEST_F(MenuScreenTest, TheFirstStartLeavesTheLevelSelectRequestForTheNextStart) {
-    endScreen::EndingBool = true;
+    bench.outcome().levelSelectNext = true;
     EXPECT_FALSE(start().LevelScr->activeSelf());
-    EXPECT_TRUE(endScreen::EndingBool);
+    EXPECT_TRUE(bench.outcome().levelSelectNext);
     EXPECT_TRUE(start().LevelScr->activeSelf());
-    EXPECT_FALSE(endScreen::EndingBool);
+    EXPECT_FALSE(bench.outcome().levelSelectNext);
 }
 
 TEST_F(MenuScreenTest, AStoredQualityOutsideTheLevelsKeepsTheEngineLevel) {

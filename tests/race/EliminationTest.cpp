@@ -14,7 +14,6 @@
 #include "opponents/Player_Position.h"
 #include "race/Checkpoint_Ostrel.h"
 #include "race/Pause.h"
-#include "race/Player.h"
 #include "race/RaceSlots.h"
 #include "scenes/Scenes.h"
 
@@ -58,7 +57,7 @@ protected:
 };
 
 TEST_F(EliminationTest, LeadingAtTheCheckpointThenStandingStillLoses) {
-    Player::winlose = 1;
+    bench.outcome().winlose = 1;
     playerThroughTheCheckpoint();
     ASSERT_EQ(bench.prefs().getInt(keys::PlayerPosition), 1) << "first through the checkpoint";
     const int parkedAt = tracker(0).totalWaypointPassed;
@@ -70,23 +69,24 @@ TEST_F(EliminationTest, LeadingAtTheCheckpointThenStandingStillLoses) {
     EXPECT_GT(bench.prefs().getInt(keys::PlayerPosition), 1);
     EXPECT_EQ(bench.prefs().getInt(keys::PlayerPosition), scene().findObjectOfType<Player_Position>()->playerpositionnumber);
     std::vector<int> stored;
-    for (const RaceSlot& slot : kRaceSlots) stored.push_back(bench.prefs().getInt(slot.placeKey));
+    for (auto k : {keys::PlayerPosition, keys::A1Position, keys::A2Position, keys::A3Position, keys::A4Position})
+        stored.push_back(bench.prefs().getInt(k));
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(stored, (std::vector<int>{1, 2, 3, 4, 5})) << "the checkpoint's places are replaced by the live ones, each once";
     bench.seconds(2.1, 0.05f);
-    EXPECT_EQ(Player::winlose, 0);
+    EXPECT_EQ(bench.outcome().winlose, 0);
     EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), kElimination);
 }
 
 TEST_F(EliminationTest, LeadingWhenTheClockRunsOutWins) {
-    Player::winlose = 0;
+    bench.outcome().winlose = 0;
     bench.seconds(20.0, 0.05f);
     bench.prefs().setInt(keys::PlayerPosition, 5);  // last through the checkpoint
     tracker(0).totalWaypointPassed = mostByAnOpponent() + 5;
     runOutTheClock(0.5f);
     EXPECT_EQ(bench.prefs().getInt(keys::PlayerPosition), 1);
     bench.seconds(2.1, 0.05f);
-    EXPECT_EQ(Player::winlose, 1);
+    EXPECT_EQ(bench.outcome().winlose, 1);
     EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), kElimination + 1);
 }
 

@@ -8,7 +8,6 @@
 #include "opponents/Ostrel_AI.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/Pause.h"
-#include "race/Player.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
@@ -151,7 +150,7 @@ TEST_F(PauseTest, ClockDisplayRoundsSecondsHalfToEven) {
 }
 
 TEST_F(PauseTest, ClassicRaceIsLostByTheClockAfter300SecondsAndEndingLoadsFourSecondsLater) {
-    Player::winlose = 1;
+    bench.outcome().winlose = 1;
     Pause& p = race(1);
     bench.prefs().setInt(keys::PlayerPosition, 1);  // the count-up limit ignores the place
     bench.seconds(4.1);  // past the start sequence
@@ -168,7 +167,7 @@ TEST_F(PauseTest, ClassicRaceIsLostByTheClockAfter300SecondsAndEndingLoadsFourSe
     EXPECT_EQ(bench.engine->scene()->pendingInvokes(), scheduled);  // the end action ran once
     EXPECT_EQ(p.timer->text, "00:00");
     bench.seconds(0.2);
-    EXPECT_EQ(Player::winlose, 0);
+    EXPECT_EQ(bench.outcome().winlose, 0);
     EXPECT_TRUE(p.LoadingPanl->enabled());
     EXPECT_EQ(scene(), "Race");
     bench.seconds(2.0);
@@ -205,7 +204,7 @@ TEST_F(PauseTest, CountDownEndStoresTheLivePlaceAndFirstWins) {
         bench.seconds(2.1);
         EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), c.levelAfter);
         EXPECT_EQ(bench.prefs().getInt(keys::coins), c.coinsAfter);
-        EXPECT_EQ(Player::winlose, c.winlose);
+        EXPECT_EQ(bench.outcome().winlose, c.winlose);
         bench.seconds(2.0);
         EXPECT_EQ(scene(), "Ending");
     }
@@ -328,7 +327,7 @@ TEST_F(SettleOnceTest, ARaceStartsWithNoPlacesTimesOrCountsFromTheLastOne) {
     bench.engine->scene()->findObjectOfType<Pause>()->totalTime = 0.001f;
     bench.frames(1, 0.01f);
     bench.seconds(2.1);
-    EXPECT_EQ(Player::winlose, 0);
+    EXPECT_EQ(bench.outcome().winlose, 0);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(PlayerTest, TheFinishShowsTheBannerAtOnceAndSettlesTwoSecondsLater) {
         EXPECT_EQ(bench.prefs().getInt(keys::coins), 10);
         bench.seconds(0.2);
         EXPECT_EQ(scene(), "Ending");
-        EXPECT_EQ(Player::winlose, c.won ? 1 : 0);
+        EXPECT_EQ(bench.outcome().winlose, c.won ? 1 : 0);
         EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), c.won ? 6 : 5);
         EXPECT_EQ(bench.prefs().getInt(keys::coins), c.won ? 510 : 10);
     }
@@ -86,7 +86,7 @@ TEST_F(PlayerTest, TheFinishIsHandledOnce) {
     EXPECT_FALSE(player->WinTxt->activeSelf());
     bench.seconds(1.1);
     EXPECT_EQ(scene(), "Ending");
-    EXPECT_EQ(Player::winlose, 0);
+    EXPECT_EQ(bench.outcome().winlose, 0);
 }
 
 // The clock decided first: the finish still freezes the camera, as every
@@ -133,7 +133,7 @@ TEST_F(PlayerTest, WinAdvancesTheLevelAndPaysOnlyBelowThirty) {
         player->Win();
         EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), c.levelAfter);
         EXPECT_EQ(bench.prefs().getInt(keys::coins), c.coinsAfter);
-        EXPECT_EQ(Player::winlose, 1);
+        EXPECT_EQ(bench.outcome().winlose, 1);
         bench.frames(1);
         EXPECT_EQ(scene(), "Ending");
     }
@@ -143,11 +143,11 @@ TEST_F(PlayerTest, LoseChangesNoProgress) {
     loadRace();
     bench.prefs().setInt(keys::LevelNumber, 12);
     bench.prefs().setInt(keys::coins, 100);
-    Player::winlose = 1;
+    bench.outcome().winlose = 1;
     player->Lose();
     bench.frames(1);
     EXPECT_EQ(scene(), "Ending");
-    EXPECT_EQ(Player::winlose, 0);
+    EXPECT_EQ(bench.outcome().winlose, 0);
     EXPECT_EQ(bench.prefs().getInt(keys::LevelNumber), 12);
     EXPECT_EQ(bench.prefs().getInt(keys::coins), 100);
 }
@@ -168,9 +168,9 @@ TEST_F(PlayerTest, ACoinPaysOneVanishesAndSoundsOnlyWhenSoundIsOn) {
 }
 
 TEST_F(PlayerTest, EveryRaceStartsWithTheOutcomeCleared) {
-    Player::winlose = 1;
+    bench.outcome().winlose = 1;
     loadRace();
-    EXPECT_EQ(Player::winlose, 0);
+    EXPECT_EQ(bench.outcome().winlose, 0);
 
     // A vehicle switched on later (the spawn point) clears it then.
     bench.load("Race2", [&](Scene& s) {
@@ -178,11 +178,11 @@ TEST_F(PlayerTest, EveryRaceStartsWithTheOutcomeCleared) {
         car->setActive(false);
         player = car->addComponent<Player>();
     });
-    Player::winlose = 1;
+    bench.outcome().winlose = 1;
     bench.frames(1);
-    EXPECT_EQ(Player::winlose, 1);
+    EXPECT_EQ(bench.outcome().winlose, 1);
     player->gameObject().setActive(true);
-    EXPECT_EQ(Player::winlose, 0);
+    EXPECT_EQ(bench.outcome().winlose, 0);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ Outcome race(int level, std::uint64_t seed = 1) {
         bench.engine->frame(1.f / 60.f);
     }
     out.endedIn = bench.engine->scene()->name();
-    out.winlose = Player::winlose;
+    out.winlose = bench.outcome().winlose;
     PreferenceStore& p = bench.prefs();
     out.results = {{p.getInt(keys::PlayerPosition), p.getFloat(keys::playertime)},
                    {p.getInt(keys::A1Position), p.getFloat(keys::a1)},

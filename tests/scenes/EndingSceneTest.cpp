@@ -15,7 +15,6 @@
 #include "data/Keys.h"
 #include "menus/endScreen.h"
 #include "platform/analytics/EventLog.h"
-#include "race/Player.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
@@ -29,7 +28,7 @@ namespace fs = std::filesystem;
 class EndingDrive : public test::SceneDrive {
 public:
     EndingDrive() : SceneDrive("ending-scene") {
-        Player::winlose = 1;
+        bench.outcome().winlose = 1;
         PreferenceStore& p = bench.prefs();
         p.setInt(keys::onlyone, 2);
         p.setInt(keys::LevelNumber, 5);
@@ -46,7 +45,6 @@ public:
             p.setFloat(times[k], seconds[k]);
         }
     }
-    ~EndingDrive() { Player::winlose = 0; }
 
     int coins() { return bench.prefs().getInt(keys::coins); }
     bool endingFlag() { return ok({{"cmd", "statics"}})["endScreen.EndingBool"]; }
@@ -72,7 +70,7 @@ void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.banner; }
 class EndingOutcome : public ::testing::TestWithParam<OutcomeCase>, protected EndingDrive {};
 
 TEST_P(EndingOutcome, PaysTheScoreAtOnceThenShowsTheBannerTableAndScore) {
-    Player::winlose = GetParam().winlose;
+    bench.outcome().winlose = GetParam().winlose;
     start(100);
     EXPECT_EQ(coins(), 550);
     EXPECT_TRUE(shown("Loading"));

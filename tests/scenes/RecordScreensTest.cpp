@@ -11,7 +11,6 @@
 #include "SceneDrive.h"
 #include "data/Keys.h"
 #include "data/Records.h"
-#include "race/Player.h"
 
 namespace dl {
 namespace {
@@ -21,7 +20,6 @@ using nlohmann::json;
 class RecordScreens : public ::testing::Test, protected test::SceneDrive {
 protected:
     RecordScreens() : SceneDrive("record-screens") { pref(std::string(keys::onlyone), 2); }
-    ~RecordScreens() override { Player::winlose = 0; }
 
     Records& records() { return Records::of(*bench.engine); }
     // The results of a race of `level` that the player ended in `time` (0: never crossed the line).

@@ -12,7 +12,6 @@
 #include "Fixture.h"
 #include "ads/LocalAds.h"
 #include "app/Driver.h"
-#include "menus/endScreen.h"
 #include "platform/analytics/EventLog.h"
 #include "scenes/Scenes.h"
 
@@ -24,16 +23,13 @@ public:
 
     // `folder` names the scratch folder of this test's analytics.
     explicit SceneDrive(const std::string& folder = "scene")
-        : dir_(std::filesystem::temp_directory_path() /
-               ("dustline-" + folder + "-" + std::to_string(::getpid()))) {
-        endScreen::EndingBool = false;
+        : dir_(std::filesystem::temp_directory_path() / ("dustline-" + folder + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         installLocalAds(*bench.engine);
         installAnalytics(*bench.engine, dir_);
         registerGameScenes(*bench.engine);
     }
     ~SceneDrive() {
-        endScreen::EndingBool = false;
         bench.engine.reset();
         std::filesystem::remove_all(dir_);
     }

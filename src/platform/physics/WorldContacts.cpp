@@ -56,7 +56,10 @@ bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* first, 
 }  // namespace
 
 void smoothEdges(btCollisionObject& mesh) {
-    gContactAddedCallback = onContactAdded;
+    // Bullet's hook is one for the whole process: set once, however many
+    // worlds on however many threads ask for it.
+    static const bool hooked = (gContactAddedCallback = onContactAdded, true);
+    (void)hooked;
     mesh.setCollisionFlags(mesh.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 }
 

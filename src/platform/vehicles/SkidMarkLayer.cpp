@@ -1,12 +1,11 @@
 #include "platform/vehicles/SkidMarkLayer.h"
 
 #include "platform/engine/Engine.h"
+#include "platform/vehicles/RaceTally.h"
 
 namespace dl {
 
 namespace {
-constexpr std::string_view kSkidKey = "skid";
-
 // Any direction across the surface, for a strip's first mark.
 Vec3 across(Vec3 normal) {
     const Vec3 side = glm::cross(normal, kForward);
@@ -39,7 +38,7 @@ int SkidMarkLayer::addSkidMark(Vec3 pos, Vec3 normal, float intensity, int lastI
     next_ = (next_ + 1) % kMaxMarks;
 
     ++i;
-    prefs().setInt(kSkidKey, i);
+    if (RaceTally* tally = engine().service<RaceTally>(); tally && tally->skidSegments) tally->skidSegments(i);
     dirty_ = true;
     return index;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The race scene's skid marks: wheels that slip ask for a mark; the layer
-// lays segments into one mesh that the renderer draws, and counts them.
+// lays segments into one mesh that the renderer draws, and counts them for
+// the race's tally (RaceTally).
 
 #include <vector>
 

@@ -7,14 +7,13 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/DrivingFeel.h"
+#include "platform/vehicles/RaceTally.h"
 #include "platform/vehicles/SkidMarkLayer.h"
 #include "platform/vehicles/WaypointContainer.h"
 
 namespace dl {
 
 namespace {
-
-constexpr std::string_view kNitroKey = "nos";
 
 // Accelerations, in m/s², so that every bike's mass gets the same feel.
 constexpr float kLaunchAccel = 9.f;     // engine at a standstill, scaled by the bike's acceleration
@@ -173,7 +172,7 @@ void VehicleController::nitroStep(float dt) {
     if (nitroPlaying()) return;  // the same burst goes on
     setNitroPlaying(true);
     ++i;
-    prefs().setInt(kNitroKey, i);
+    if (RaceTally* tally = engine().service<RaceTally>(); tally && tally->nitroBursts) tally->nitroBursts(i);
 }
 
 bool VehicleController::nitroPlaying() const { return nitroSound ? nitroSound->playing : nitroPlaying_; }
