@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestKit.h"
+#include "platform/store/RecordTable.h"
 
 namespace dl::test {
 namespace {
@@ -273,6 +274,136 @@ TEST(StoreChecksum, ADamagedValueInAReadOnlyFolderIsLeftInTheFile) {
     EXPECT_EQ(failed, 0) << "1 values, 2 reports";
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(readBytes(dir.file()), before);
+}
+
+// --- The record table: the same scheme, row by row ------------------------
+
+const std::vector<std::string> kLapColumns = {"name", "laps", "best"};
+
+void writeLaps(const fs::path& file, const std::vector<std::string>& columns = kLapColumns) {
+    auto t = RecordTable::open(file, "laps", columns);
+    ASSERT_TRUE(t->put("1", {std::string("Rook"), std::int64_t{3}, 61.25}));
+    ASSERT_TRUE(t->put("2", {std::string("Vale"), std::int64_t{4}, 58.5}));
+    ASSERT_TRUE(t->put("3", {std::monostate{}, std::int64_t{-1}}));
+}
+
+struct RowEditCase {
+    const char* name;
+    const char* sql;
+    std::vector<std::string> damaged;
+    Cell best1;  // what row 1's best reads afterwards, when it is not damaged
+};
+
+void PrintTo(const RowEditCase& c, std::ostream* os) { *os << c.name; }
+
+// clang-format off
+const RowEditCase kRowEdits[] = {
+    {"Untouched", "", {}, 61.25},
+    {"CellEdited", "UPDATE laps SET best = 80.5 WHERE key = '1'", {"1"}, {}},
+    {"EmptyCellFilled", "UPDATE laps SET name = 'Moss' WHERE key = '3'", {"3"}, 61.25},
+    {"CellsSwapped",
+     "UPDATE laps SET name = CASE key WHEN '1' THEN 'Vale' ELSE 'Rook' END WHERE key IN ('1', '2')",
+     {"1", "2"}, {}},
+    {"KeysSwapped",
+     "UPDATE laps SET key = 'x' WHERE key = '1'; UPDATE laps SET key = '1' WHERE key = '2';"
+     "UPDATE laps SET key = '2' WHERE key = 'x'",
+     {"1", "2"}, {}},
+    {"EditedWithItsSumCleared", "UPDATE laps SET best = 80.5, checksum = NULL WHERE key = '1'", {}, 80.5},
+};
+// clang-format on
+
+std::string rowEditName(const ::testing::TestParamInfo<RowEditCase>& info) { return info.param.name; }
+
+class EditedRows : public ::testing::TestWithParam<RowEditCase> {};
+
+TEST_P(EditedRows, AreFoundReportedAndSetAside) {
+    const RowEditCase& c = GetParam();
+    TempDir dir;
+    writeLaps(dir.file());
+    ASSERT_TRUE(exec(dir.file(), c.sql));
+
+    Reports reports;
+    auto t = RecordTable::open(dir.file(), "laps", kLapColumns, reports.sink());
+    for (const char* key : {"1", "2", "3"}) {
+        const bool damaged = std::find(c.damaged.begin(), c.damaged.end(), key) != c.damaged.end();
+        EXPECT_EQ(t->get(key).has_value(), !damaged) << key;
+    }
+    if (auto row = t->get("1")) EXPECT_EQ(row->at(2), c.best1);
+    if (c.damaged.empty()) {
+        EXPECT_THAT(reports.lines, IsEmpty());
+    } else {
+        ASSERT_EQ(reports.lines.size(), 1u);
+        EXPECT_THAT(reports.lines[0], HasSubstr(dir.file().string()));
+        EXPECT_THAT(reports.lines[0], HasSubstr("set aside in table laps_damaged"));
+        for (const std::string& key : c.damaged) EXPECT_THAT(reports.lines[0], HasSubstr("'" + key + "'"));
+    }
+    EXPECT_THAT(column(dir.file(), "SELECT key FROM laps_damaged ORDER BY key"),
+                ::testing::ElementsAreArray(c.damaged));
+    // A reader leaves the damaged rows out too, and the next open is silent.
+    std::string error;
+    EXPECT_EQ(RecordTable::read(dir.file(), "laps", kLapColumns, error).size(), 3 - c.damaged.size());
+    t.reset();
+    reports.lines.clear();
+    RecordTable::open(dir.file(), "laps", kLapColumns, reports.sink());
+    EXPECT_THAT(reports.lines, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditedRows, ::testing::ValuesIn(kRowEdits), rowEditName);
+
+TEST(RecordChecksum, AnOldTableLoadsAndGainsSumsWithItsNextWrite) {
+    TempDir dir;
+    ASSERT_TRUE(exec(dir.file(),
+                     "CREATE TABLE laps(key TEXT PRIMARY KEY NOT NULL, name, laps, best) WITHOUT ROWID;"
+                     "INSERT INTO laps VALUES('1', 'Rook', 3, 61.25), ('2', 'Vale', 4, 58.5);"));
+    Reports reports;
+    auto t = RecordTable::open(dir.file(), "laps", kLapColumns, reports.sink());
+    EXPECT_THAT(reports.lines, IsEmpty());
+    EXPECT_EQ(t->get("2"), (Cells{std::string("Vale"), std::int64_t{4}, 58.5}));
+    EXPECT_THAT(column(dir.file(), "SELECT count(*) FROM laps WHERE checksum IS NULL"), ElementsAre("2"));
+
+    ASSERT_TRUE(t->put("3", {std::string("Moss")}));
+    EXPECT_THAT(column(dir.file(), "SELECT count(*) FROM laps WHERE checksum IS NULL"), ElementsAre("0"));
+    t.reset();
+    ASSERT_TRUE(exec(dir.file(), "UPDATE laps SET laps = 9 WHERE key = '2'"));
+    t = RecordTable::open(dir.file(), "laps", kLapColumns, reports.sink());
+    EXPECT_EQ(t->get("2"), std::nullopt);
+    EXPECT_EQ(t->get("1"), (Cells{std::string("Rook"), std::int64_t{3}, 61.25}));
+    EXPECT_EQ(reports.lines.size(), 1u);
+}
+
+// Columns one game has and another lacks change no sum: an older table
+// gains columns, and a newer game's extra columns count when read.
+TEST(RecordChecksum, ColumnsAddedOrUnknownLeaveTheSumsWhole) {
+    TempDir dir;
+    writeLaps(dir.file(), {"name"});
+    Reports reports;
+    {
+        auto wider = RecordTable::open(dir.file(), "laps", {"name", "laps", "best", "extra"}, reports.sink());
+        EXPECT_EQ(wider->get("1"), (Cells{std::string("Rook"), {}, {}, {}}));
+        ASSERT_TRUE(wider->put("4", {std::string("Moss"), std::int64_t{2}, 70.0, std::string("newer")}));
+    }
+    auto t = RecordTable::open(dir.file(), "laps", kLapColumns, reports.sink());
+    EXPECT_THAT(reports.lines, IsEmpty());
+    EXPECT_EQ(t->get("4"), (Cells{std::string("Moss"), std::int64_t{2}, 70.0}));
+    // The newer game's cell is part of the row: changing it is damage too,
+    // whatever the column is called.
+    t.reset();
+    ASSERT_TRUE(exec(dir.file(),
+                     "UPDATE laps SET extra = 'forged' WHERE key = '4';"
+                     "ALTER TABLE laps ADD COLUMN \"odd \"\" name\""));
+    t = RecordTable::open(dir.file(), "laps", kLapColumns, reports.sink());
+    EXPECT_EQ(t->get("4"), std::nullopt);
+    EXPECT_EQ(t->get("1"), (Cells{std::string("Rook"), {}, {}}));
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_THAT(reports.lines[0], HasSubstr("'4'"));
+}
+
+TEST(RecordChecksum, NoColumnMayTakeTheChecksumsName) {
+    TempDir dir;
+    Reports reports;
+    auto t = RecordTable::open(dir.file(), "laps", {"name", "checksum"}, reports.sink());
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_THAT(reports.lines[0], HasSubstr("kept in memory only"));
 }
 
 }  // namespace
