@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestKit.h"
+#include "platform/store/Checksum.h"
 #include "platform/store/RecordTable.h"
 
 namespace dl::test {
@@ -48,6 +49,18 @@ std::vector<std::string> column(const fs::path& file, const std::string& sql) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;
+}
+
+// The sum is zip's CRC-32, eight bytes at a time or one: the same either way.
+TEST(StoreChecksum, IsTheCrc32OfZipAtEveryLength) {
+    EXPECT_EQ(store::Crc32().bytes("123456789").value(), 0xcbf43926u);
+    EXPECT_EQ(store::Crc32().value(), 0u);
+    const std::string data = randomBytes(41, 7);
+    for (std::size_t n = 0; n <= data.size(); ++n) {
+        store::Crc32 byByte;
+        for (std::size_t i = 0; i < n; ++i) byByte.byte(static_cast<std::uint8_t>(data[i]));
+        EXPECT_EQ(store::Crc32().bytes(std::string_view(data).substr(0, n)).value(), byByte.value()) << n;
+    }
 }
 
 // The values every case starts from.

@@ -175,9 +175,10 @@ bool sumMatches(sqlite3_stmt* st, int column, std::string_view key, const Value&
 }
 
 // The rows with their sums; a file from before sums reads them as NULL.
-int selectRows(sqlite3* db, StmtHandle& st) {
+int selectRows(Attempt& a, sqlite3* db, StmtHandle& st) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, type, value, checksum FROM prefs", -1, &raw, nullptr);
+    a.sumColumn = rc == SQLITE_OK;
     if (rc == SQLITE_ERROR) rc = sqlite3_prepare_v2(db, "SELECT key, type, value, NULL FROM prefs", -1, &raw, nullptr);
     st.reset(raw);
     return rc;
@@ -192,7 +193,7 @@ bool loadRows(Attempt& a, sqlite3* db) {
     if (rc == SQLITE_DONE) return a.loaded = true;  // a new file
     if (rc != SQLITE_ROW) return failWith(a, db, rc);
 
-    rc = selectRows(db, st);
+    rc = selectRows(a, db, st);
     if (rc == SQLITE_ERROR) {
         return fail(a, Fault::Damaged, Cause::None,
                     fmt::format("unexpected layout: {}", sqlite3_errmsg(db)));
@@ -216,7 +217,10 @@ bool loadRows(Attempt& a, sqlite3* db) {
     return a.loaded = true;
 }
 
+// Adds the checksum column to a table from before it. (A new table is made
+// with it; loading saw whether an existing one has it.)
 bool ensureSumColumn(Attempt& a, sqlite3* db) {
+    if (a.sumColumn) return true;
     StmtHandle st;
     if (!prepare(a, db, kHasSumColumn, st)) return false;
     const int rc = sqlite3_step(st.get());

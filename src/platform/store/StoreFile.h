@@ -58,6 +58,7 @@ struct Attempt {
     bool wal = false;
     std::vector<std::string> damaged;   // keys whose sum did not match, left out of `values`
     std::vector<std::string> unsummed;  // keys loaded from rows without a sum
+    bool sumColumn = false;             // loading found the checksum column
     bool setAside = false;              // the damaged rows moved to prefs_damaged
     std::string asideFailure;           // why they stayed in prefs, if moving them failed
 };
