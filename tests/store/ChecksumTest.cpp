@@ -146,6 +146,28 @@ TEST_P(EditedFile, IsFoundReportedAndSetAside) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditedFile, ::testing::ValuesIn(kEdits), nameOf);
 
+// A flipped bit inside a value leaves the page well formed, so SQLite's
+// own checks pass it; the sum does not.
+TEST(StoreChecksum, ABitFlippedInAPageIsFound) {
+    TempDir dir;
+    writeValues(dir.path());
+    ASSERT_FALSE(fs::exists(fs::path(dir.file()) += "-wal"));  // every value is in the file itself
+    std::string bytes = readBytes(dir.file());
+    const auto at = bytes.find("Vale");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 1] ^= 0x02;  // "Vcle"
+    writeBytes(dir.file(), bytes);
+
+    Reports reports;
+    auto store = PreferenceStore::open(dir.path(), reports.sink());
+    EXPECT_EQ(store->getString("rider.b"), "");
+    EXPECT_EQ(store->getString("rider.a"), "Rook");
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_THAT(reports.lines[0], HasSubstr("'rider.b'"));
+    EXPECT_THAT(asideFiles(dir.path()), IsEmpty());  // the file as a whole is sound
+    EXPECT_THAT(column(dir.file(), "SELECT value FROM prefs_damaged"), ElementsAre("Vcle"));
+}
+
 TEST(StoreChecksum, TheDamagedRowKeepsWhatItHeld) {
     TempDir dir;
     writeValues(dir.path());

@@ -197,7 +197,7 @@ bool readRows(sqlite3* db, std::string_view name, const std::vector<std::string>
 }
 
 // Moves the rows of `keys` into the table's _damaged table, with when they
-// were found, in one transaction; the SQLite message when that fails.
+// were found (UTC), in one transaction; the SQLite message when that fails.
 std::string setAside(sqlite3* db, std::string_view name, const std::vector<std::string>& columns,
                      const std::vector<std::string>& keys) {
     const std::string aside = damagedTable(name);

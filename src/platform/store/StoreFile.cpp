@@ -42,7 +42,7 @@ constexpr const char* kHasSumColumn = "SELECT 1 FROM pragma_table_info('prefs') 
 constexpr const char* kAddSumColumn = "ALTER TABLE prefs ADD COLUMN checksum INTEGER";
 
 // A damaged row keeps its columns as they were, without declared types so
-// that SQLite converts nothing, and when it was found.
+// that SQLite converts nothing, and when it was found (UTC).
 constexpr const char* kCreateDamaged =
     "CREATE TABLE IF NOT EXISTS prefs_damaged(key, type, value, checksum, found TEXT)";
 constexpr const char* kCopyDamaged =
