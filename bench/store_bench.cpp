@@ -17,6 +17,11 @@
 //                              clumps, as the game writes between frames; the
 //                              pauses let the WAL start over, which costs the
 //                              commit that starts it one sync of the log header
+//   BM_Open/300                opening a store of 300 keys (ints and 100-byte
+//                              strings, as a player's file with settings,
+//                              stats and progress): checks, loads and checks
+//                              every value's sum, ready to write. Closing is
+//                              not timed.
 //
 // wal_MiB is the log's size when the writes end; wal_MiB_paused its size
 // after half a second without writes, as after a burst in the game.
@@ -268,12 +273,38 @@ void BM_WorstWrite(benchmark::State& state) {
     state.counters["wal_MiB_paused"] = walMiBAfterPause(writer.file());
 }
 
+void BM_Open(benchmark::State& state) {
+    BenchDir dir;
+    const auto keys = static_cast<int>(state.range(0));
+    {
+        auto store = dl::PreferenceStore::open(dir.path());
+        for (int i = 0; i < keys; ++i) {
+            if (i % 2 == 0) store->setInt(fmt::format("stat.{}", i), i);
+            else store->setString(fmt::format("track.{}", i), std::string(100, 'r'));
+        }
+        if (dir.path().empty() || !store->flush()) {
+            state.SkipWithError("cannot write the store");
+            return;
+        }
+    }
+    bool failed = false;
+    for (auto _ : state) {
+        auto store = dl::PreferenceStore::open(dir.path(), [&](const std::string&) { failed = true; });
+        benchmark::DoNotOptimize(store->getInt("stat.0"));
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    if (failed) state.SkipWithError("opening reported a problem");
+}
+
 // Bare SQLite first: the store's ratio uses its result.
 BENCHMARK_TEMPLATE(BM_Throughput, BareSqlite)->UseRealTime()->MinTime(2.0);
 BENCHMARK_TEMPLATE(BM_Throughput, Store)->UseRealTime()->MinTime(2.0);
 BENCHMARK_TEMPLATE(BM_WorstWrite, BareSqlite)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
 BENCHMARK_TEMPLATE(BM_WorstWrite, Store)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
 BENCHMARK_TEMPLATE(BM_WorstWrite, Memory)->UseRealTime()->Iterations(kTimedWrites)->Arg(0)->Arg(2000);
+BENCHMARK(BM_Open)->UseRealTime()->Unit(benchmark::kMicrosecond)->Arg(300);
 
 }  // namespace
 

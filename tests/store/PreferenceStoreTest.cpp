@@ -289,7 +289,8 @@ TEST(PreferenceStoreFile, OutOfRangeNumbersLoadHeldToTheirRange) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(dir.file().c_str(), &db), SQLITE_OK);
         for (const Row& row : rows) {
-            const std::string sql = "INSERT INTO prefs VALUES('" + std::string(row.key) + "', " +
+            // Rows added by hand carry no checksum, so they are trusted.
+            const std::string sql = "INSERT INTO prefs(key, type, value) VALUES('" + std::string(row.key) + "', " +
                                     std::to_string(row.type) + ", " + row.sqlValue + ")";
             EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         }

@@ -51,6 +51,7 @@ struct Start {
     std::shared_ptr<DataDirLock> lock;
     Cause cause = Cause::None;
     std::string why;
+    std::vector<std::string> unsummed;  // keys whose rows have no sum yet
 };
 
 // What one drain commits: every key waiting, with its last value. The game's
@@ -61,6 +62,8 @@ struct Batch {
     unsigned writes = 0;        // the set() calls since the last batch, for the failure count
     Cause cause = Cause::None;  // how saving stood when the batch was taken
     std::string why;
+    // Rows loaded without a sum, written again as they are to gain one.
+    ValueMap stamps;
 };
 
 // How a commit went; `cause` None when it reached the file.
@@ -94,6 +97,7 @@ public:
           loaded_(start.loaded),
           ownThreads_(os::kThreads && writer == StoreWriter::Thread),
           lock_(std::move(start.lock)) {
+        unsummed_ = std::move(start.unsummed);
         if (start.connection.db) {
             connect(start.connection);
         } else {
@@ -327,6 +331,7 @@ private:
             batch.writes = std::exchange(queuedWrites_, 0u);
             batch.cause = cause_;
             batch.why = why_;
+            takeStamps(batch);
         }
         const Outcome outcome = commit(batch);
         std::lock_guard lock(mutex_);
@@ -359,9 +364,11 @@ private:
     int writeRows(const Batch& batch) {
         sqlite3* db = db_.get();
         int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (auto it = batch.rows.begin(); rc == SQLITE_OK && it != batch.rows.end(); ++it) {
-            rc = upsert(it->first, it->second);
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        for (const ValueMap* rows : {&batch.rows, &batch.stamps}) {
+            for (auto it = rows->begin(); rc == SQLITE_OK && it != rows->end(); ++it) {
+                rc = upsert(it->first, it->second);
+                if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            }
         }
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         return rc;
@@ -374,9 +381,7 @@ private:
 
     int upsert(std::string_view key, const Value& value) {
         sqlite3_stmt* st = upsert_.get();
-        sqlite3_bind_text64(st, 1, textOrEmpty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
-        bindValue(st, value);
+        bindRow(st, key, value);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         return rc;
@@ -398,7 +403,19 @@ private:
         // Back in the queue, except keys written again meanwhile: their newer
         // values are there already.
         for (auto& [key, value] : batch.rows) pending_.try_emplace(key, std::move(value));
+        for (auto& [key, value] : batch.stamps) unsummed_.push_back(key);
         failed(outcome, batch.writes);
+    }
+
+    // With the lock held: the first batch also writes every row that was
+    // loaded without a sum, with the value it holds, so an older file gains
+    // its sums with its first write. Keys in the batch gain theirs anyway.
+    void takeStamps(Batch& batch) {
+        for (const std::string& key : unsummed_) {
+            if (batch.rows.contains(key)) continue;
+            if (auto it = values_.find(key); it != values_.end()) batch.stamps.emplace(key, it->second);
+        }
+        unsummed_.clear();
     }
 
     // The first failure is reported with its cause; later ones as a running
@@ -456,6 +473,10 @@ private:
             out.why = a.why;
             return false;
         }
+        if (!a.damaged.empty()) {
+            std::lock_guard lock(mutex_);
+            queueReport(damageLine(file_, a));
+        }
         connect(a);
         out = {};
         return true;
@@ -506,6 +527,7 @@ private:
     mutable std::mutex mutex_;
     ValueMap values_;
     ValueMap pending_;           // written, not yet known to be in the file
+    std::vector<std::string> unsummed_;  // loaded from rows without a sum (takeStamps)
     unsigned queuedWrites_ = 0;  // set() calls since the writer last took the queue
     unsigned failures_ = 0;      // writes that failed since saving last worked
     bool causeReported_ = false;
@@ -548,6 +570,8 @@ Start unavailable(const fs::path& file, Attempt a, std::shared_ptr<DataDirLock> 
     }
     s.values = std::move(a.values);
     s.loaded = a.loaded;
+    s.unsummed = std::move(a.unsummed);
+    if (!a.damaged.empty()) send(report, damageLine(file, a));
     if (s.loaded) {
         send(report, fmt::format("Cannot save preferences to {} ({}); its values are loaded, and "
                                  "changes are saved once this is mended.{}",
@@ -617,9 +641,11 @@ Start begin(const fs::path& dataDir, const StoreReport& report) {
     Attempt a = openFile(file);
     if (a.fault == Fault::Damaged) return replaceDamaged(file, a, std::move(lock), report);
     if (a.fault == Fault::Unavailable) return unavailable(file, std::move(a), std::move(lock), report);
+    if (!a.damaged.empty()) send(report, damageLine(file, a));
     Start s;
     s.lock = std::move(lock);
     s.values = std::move(a.values);
+    s.unsummed = std::move(a.unsummed);
     s.connection = std::move(a);
     return s;
 }

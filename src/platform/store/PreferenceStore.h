@@ -22,6 +22,13 @@
 // failure with its cause, later ones as a count; the next write (or flush)
 // tries again to save every change still waiting. A disk that fills makes
 // the store empty its log and try once more before it gives up.
+//
+// Each stored value carries a CRC-32 of its key, type and value. A value
+// whose sum does not match (a damaged page, rows swapped, an edit behind the
+// store's back) is reported in one line, moved to the file's prefs_damaged
+// table and reads as absent. Values without a sum (older files, an older
+// game, an edit that cleared the sum on purpose) are trusted, and gain one
+// with the store's next write.
 
 #include <cstdint>
 #include <filesystem>

@@ -10,6 +10,13 @@
 // table in memory for the session, said in one line; a write that fails
 // keeps the row readable, answers false, is said in one line, and is tried
 // again with the next write.
+//
+// Each row carries a CRC-32 of its key and cells in a `checksum` column (so
+// no column of the table may be called that). A row whose sum does not
+// match is left out at open, moved to the table <name>_damaged with the time
+// it was found, and said in one line; rows without a sum (older files, an
+// edit that cleared the sum on purpose) are trusted, and gain one with the
+// next write.
 
 #include <cstdint>
 #include <filesystem>
@@ -47,6 +54,7 @@ public:
     // The rows of table `name` in `file`, sorted by key, read without
     // writing anything (for tools while a game may be running). A missing
     // file or table has no rows; `error` is set when the file cannot be read.
+    // Rows whose checksum does not match are left out.
     static std::vector<KeyedRow> read(const std::filesystem::path& file, std::string_view name,
                                       const std::vector<std::string>& columns, std::string& error);
 
@@ -79,6 +87,7 @@ private:
     bool persistent_ = false;
     std::map<std::string, Cells, std::less<>> rows_;
     std::set<std::string, std::less<>> unsaved_;
+    std::set<std::string, std::less<>> unsummed_;  // loaded without a sum: written with the next write
 };
 
 }  // namespace dl

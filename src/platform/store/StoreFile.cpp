@@ -1,12 +1,14 @@
 #include "platform/store/StoreFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include <fmt/chrono.h>
@@ -14,6 +16,7 @@
 #include <fmt/std.h>
 
 #include "platform/os/Os.h"
+#include "platform/store/Checksum.h"
 
 namespace dl::store {
 namespace {
@@ -30,10 +33,25 @@ constexpr int kOpenBusyMs = 1000;
 // `type` is the PrefType index. `value` has no declared type, so SQLite keeps
 // what is bound (INTEGER, REAL or TEXT) without converting. Without a rowid the
 // table is one b-tree keyed by name rather than a table plus an index on the
-// name, so a write changes one leaf page instead of two.
+// name, so a write changes one leaf page instead of two. `checksum` is the
+// row's CRC-32 (checksumOf); files from before it gain the column on open.
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs("
-    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value, checksum INTEGER) WITHOUT ROWID";
+constexpr const char* kHasSumColumn = "SELECT 1 FROM pragma_table_info('prefs') WHERE name = 'checksum'";
+constexpr const char* kAddSumColumn = "ALTER TABLE prefs ADD COLUMN checksum INTEGER";
+
+// A damaged row keeps its columns as they were, without declared types so
+// that SQLite converts nothing, and when it was found (UTC).
+constexpr const char* kCreateDamaged =
+    "CREATE TABLE IF NOT EXISTS prefs_damaged(key, type, value, checksum, found TEXT)";
+constexpr const char* kCopyDamaged =
+    "INSERT INTO prefs_damaged SELECT key, type, value, checksum, strftime('%Y-%m-%d %H:%M:%S', 'now') "
+    "FROM prefs WHERE key = ?1";
+constexpr const char* kDropDamaged = "DELETE FROM prefs WHERE key = ?1";
+
+// A report names this many damaged keys, then says how many more there are.
+constexpr std::size_t kKeysNamed = 3;
 
 bool fail(Attempt& a, Fault fault, Cause cause, std::string why) {
     a.fault = fault;
@@ -141,6 +159,31 @@ std::string textFrom(sqlite3_stmt* st, int column) {
     return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
 }
 
+// The value a row of `type` holds; none for a type from a newer game.
+std::optional<Value> valueFrom(sqlite3_stmt* st, int type, int column) {
+    switch (type) {
+        case 0: return Value(intFrom(st, column));
+        case 1: return Value(floatFrom(st, column));
+        case 2: return Value(textFrom(st, column));
+        default: return std::nullopt;
+    }
+}
+
+bool sumMatches(sqlite3_stmt* st, int column, std::string_view key, const Value& value) {
+    return sqlite3_column_type(st, column) == SQLITE_INTEGER &&
+           sqlite3_column_int64(st, column) == std::int64_t{checksumOf(key, value)};
+}
+
+// The rows with their sums; a file from before sums reads them as NULL.
+int selectRows(Attempt& a, sqlite3* db, StmtHandle& st) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value, checksum FROM prefs", -1, &raw, nullptr);
+    a.sumColumn = rc == SQLITE_OK;
+    if (rc == SQLITE_ERROR) rc = sqlite3_prepare_v2(db, "SELECT key, type, value, NULL FROM prefs", -1, &raw, nullptr);
+    st.reset(raw);
+    return rc;
+}
+
 bool loadRows(Attempt& a, sqlite3* db) {
     StmtHandle st;
     if (!prepare(a, db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", st)) {
@@ -150,9 +193,7 @@ bool loadRows(Attempt& a, sqlite3* db) {
     if (rc == SQLITE_DONE) return a.loaded = true;  // a new file
     if (rc != SQLITE_ROW) return failWith(a, db, rc);
 
-    sqlite3_stmt* raw = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &raw, nullptr);
-    st.reset(raw);
+    rc = selectRows(a, db, st);
     if (rc == SQLITE_ERROR) {
         return fail(a, Fault::Damaged, Cause::None,
                     fmt::format("unexpected layout: {}", sqlite3_errmsg(db)));
@@ -161,15 +202,68 @@ bool loadRows(Attempt& a, sqlite3* db) {
 
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         std::string key = textFrom(st.get(), 0);
-        switch (sqlite3_column_int(st.get(), 1)) {
-            case 0: a.values.insert_or_assign(std::move(key), Value(intFrom(st.get(), 2))); break;
-            case 1: a.values.insert_or_assign(std::move(key), Value(floatFrom(st.get(), 2))); break;
-            case 2: a.values.insert_or_assign(std::move(key), Value(textFrom(st.get(), 2))); break;
-            default: break;  // written by a newer game: keep the row, skip the value
+        // A type written by a newer game: keep the row, skip the value.
+        std::optional<Value> value = valueFrom(st.get(), sqlite3_column_int(st.get(), 1), 2);
+        if (!value) continue;
+        if (sqlite3_column_type(st.get(), 3) == SQLITE_NULL) {
+            a.unsummed.push_back(key);
+        } else if (!sumMatches(st.get(), 3, key, *value)) {
+            a.damaged.push_back(std::move(key));
+            continue;
         }
+        a.values.insert_or_assign(std::move(key), std::move(*value));
     }
     if (rc != SQLITE_DONE) return failWith(a, db, rc);
     return a.loaded = true;
+}
+
+// Adds the checksum column to a table from before it. (A new table is made
+// with it; loading saw whether an existing one has it.)
+bool ensureSumColumn(Attempt& a, sqlite3* db) {
+    if (a.sumColumn) return true;
+    StmtHandle st;
+    if (!prepare(a, db, kHasSumColumn, st)) return false;
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) return failWith(a, db, rc);
+    st.reset();
+    const int added = sqlite3_exec(db, kAddSumColumn, nullptr, nullptr, nullptr);
+    return added == SQLITE_OK || failWith(a, db, added);
+}
+
+int setAsideRows(sqlite3* db, const std::vector<std::string>& keys) {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateDamaged, nullptr, nullptr, nullptr);
+    sqlite3_stmt* raw = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kCopyDamaged, -1, &raw, nullptr);
+    StmtHandle copy(raw);
+    raw = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kDropDamaged, -1, &raw, nullptr);
+    StmtHandle drop(raw);
+    for (auto it = keys.begin(); rc == SQLITE_OK && it != keys.end(); ++it) {
+        for (sqlite3_stmt* step : {copy.get(), drop.get()}) {
+            sqlite3_bind_text64(step, 1, textOrEmpty(*it), it->size(), SQLITE_STATIC, SQLITE_UTF8);
+            rc = sqlite3_step(step);
+            sqlite3_reset(step);
+            if (rc != SQLITE_DONE) break;
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+// Moves the rows whose sums do not match into prefs_damaged, so that they
+// are neither loaded again nor lost. A failure leaves them where they are
+// (they still read as absent) and is said in the report.
+void setAside(Attempt& a, sqlite3* db) {
+    if (a.damaged.empty()) return;
+    if (setAsideRows(db, a.damaged) == SQLITE_OK) {
+        a.setAside = true;
+        return;
+    }
+    a.asideFailure = oneLine(sqlite3_errmsg(db));
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool prepareForWrites(Attempt& a, sqlite3* db) {
@@ -185,6 +279,8 @@ bool prepareForWrites(Attempt& a, sqlite3* db) {
         rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failWith(a, db, rc);
     }
+    if (!ensureSumColumn(a, db)) return false;
+    setAside(a, db);
     return prepare(a, db, kUpsert, a.upsert, SQLITE_PREPARE_PERSISTENT);
 }
 
@@ -321,6 +417,47 @@ std::string oneLine(std::string text) {
     constexpr std::size_t kMax = 200;
     if (text.size() > kMax) text.replace(kMax, std::string::npos, "...");
     return text;
+}
+
+std::uint32_t checksumOf(std::string_view key, const Value& value) {
+    Crc32 sum;
+    sum.text(key).byte(static_cast<std::uint8_t>(value.index()));
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        sum.u32(static_cast<std::uint32_t>(*i));
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        // Every NaN reads back as the same one (it is stored as NULL).
+        const float canonical = std::isnan(*f) ? std::numeric_limits<float>::quiet_NaN() : *f;
+        sum.u32(std::bit_cast<std::uint32_t>(canonical));
+    } else {
+        sum.text(std::get<std::string>(value));
+    }
+    return sum.value();
+}
+
+void bindRow(sqlite3_stmt* st, std::string_view key, const Value& value) {
+    sqlite3_bind_text64(st, 1, textOrEmpty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int(st, 2, static_cast<int>(value.index()));
+    bindValue(st, value);
+    sqlite3_bind_int64(st, 4, std::int64_t{checksumOf(key, value)});
+}
+
+std::string damageLine(const fs::path& file, const Attempt& a) {
+    const std::size_t n = a.damaged.size();
+    std::string keys;
+    for (std::size_t i = 0; i < std::min(n, kKeysNamed); ++i) {
+        keys += fmt::format("{}'{}'", i == 0 ? "" : ", ", a.damaged[i]);
+    }
+    if (n > kKeysNamed) keys += fmt::format(" and {} more", n - kKeysNamed);
+    const bool one = n == 1;
+    const std::string fate = a.setAside
+                                 ? fmt::format("{} set aside in table {}", one ? "it was" : "they were", kDamagedTable)
+                                 : fmt::format("{} left in the file ({})", one ? "it is" : "they are",
+                                               a.asideFailure.empty() ? "it cannot be written now" : a.asideFailure);
+    std::string line = fmt::format("The value{} of {} in {} {} damaged ({} not match): {}, and {} as absent.",
+                                   one ? "" : "s", keys, file, one ? "is" : "are",
+                                   one ? "its checksum does" : "their checksums do", fate, one ? "reads" : "read");
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
 }
 
 void bindValue(sqlite3_stmt* st, const Value& value) {

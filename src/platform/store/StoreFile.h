@@ -2,6 +2,12 @@
 // Opening the preference store's SQLite file: the checks that tell a file
 // that is not a store from one that cannot be read or written just now, the
 // loading of its rows, and moving a file that is not a store aside.
+//
+// Each row carries a CRC-32 of its key, type and value (Checksum.h). A row
+// whose sum does not match is never loaded: where the file can be written it
+// moves to the table prefs_damaged, with the time it was found, for a person
+// to look at; either way the key reads as absent and is reported. Rows
+// without a sum (older files, an older game) load as before.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "platform/store/SqliteHandle.h"
 
@@ -49,6 +56,11 @@ struct Attempt {
     ValueMap values;      // what could be read, even when a later step failed
     bool loaded = false;  // `values` are the whole file (or there is no file)
     bool wal = false;
+    std::vector<std::string> damaged;   // keys whose sum did not match, left out of `values`
+    std::vector<std::string> unsummed;  // keys loaded from rows without a sum
+    bool sumColumn = false;             // loading found the checksum column
+    bool setAside = false;              // the damaged rows moved to prefs_damaged
+    std::string asideFailure;           // why they stayed in prefs, if moving them failed
 };
 
 // Opens `file` to read and write: checks it, loads it, prepares the upsert.
@@ -70,6 +82,13 @@ std::string asItStandsUri(const std::filesystem::path& file);
 
 // Binds `value` as parameter 3 of the upsert.
 void bindValue(sqlite3_stmt* st, const Value& value);
+// Binds key, type, value and their sum: the upsert's four parameters.
+void bindRow(sqlite3_stmt* st, std::string_view key, const Value& value);
+// The sum a row of `key` holding `value` carries.
+std::uint32_t checksumOf(std::string_view key, const Value& value);
+// The one line that says which values of `file` were damaged and what
+// became of them (`a.damaged` must not be empty).
+std::string damageLine(const std::filesystem::path& file, const Attempt& a);
 // SQLite treats a null pointer as NULL, even with a length of zero.
 inline const char* textOrEmpty(std::string_view text) { return text.data() ? text.data() : ""; }
 
@@ -80,6 +99,8 @@ constexpr int kWriteBusyMs = 10;
 // the records' own connection waits for it, so neither gives up on the other.
 constexpr int kWriterThreadBusyMs = 250;
 
-constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
+constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, type, value, checksum) VALUES(?1, ?2, ?3, ?4)";
+// Where rows whose sum does not match are kept: prefs' columns and when.
+constexpr const char* kDamagedTable = "prefs_damaged";
 
 }  // namespace dl::store
