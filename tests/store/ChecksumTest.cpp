@@ -363,7 +363,9 @@ TEST_P(EditedRows, AreFoundReportedAndSetAside) {
         const bool damaged = std::find(c.damaged.begin(), c.damaged.end(), key) != c.damaged.end();
         EXPECT_EQ(t->get(key).has_value(), !damaged) << key;
     }
-    if (auto row = t->get("1")) EXPECT_EQ(row->at(2), c.best1);
+    if (auto row = t->get("1")) {
+        EXPECT_EQ(row->at(2), c.best1);
+    }
     if (c.damaged.empty()) {
         EXPECT_THAT(reports.lines, IsEmpty());
     } else {
