@@ -247,6 +247,7 @@ void PhysicsWorld::refresh(BodyRecord& rec) {
 // may be gone by now; a Rigidbody that is still in the scene forgets its handle.
 void PhysicsWorld::release(BodyRecord& rec) {
     if (!rec.body) return;
+    ++releases_;
     if (btRigidBody* rigid = rec.rigid()) {
         world_->removeRigidBody(rigid);
         if (std::binary_search(liveBodies_.begin(), liveBodies_.end(), rec.rigidbody, std::less<>{}) && rec.rigidbody->body == rigid)

@@ -1,0 +1,61 @@
+#pragma once
+// The wheels' ground rays, answered from the triangle each wheel stood on
+// last step when that gives the very hit Bullet's whole-world ray would.
+//
+// A wheel on a static mesh stays on the same triangle for many steps, and
+// walking the mesh's tree to find it again is most of a ray's cost. The
+// triangle is tested alone, exactly as the tree walk would test it, and
+// its hit is taken only when no other triangle of that mesh can come
+// nearer: the ray's start and its hit both lie inside the triangle seen
+// from above, by more than Bullet's own edge tolerance, so on ground with
+// no overhang there is no room for another. Every other object (props,
+// kerbs, the off-road ground when it is a body of its own) is still cast
+// against by Bullet, and only a hit nearer than the triangle's replaces it.
+// Anything else (no triangle kept, the ray off it, the world's bodies
+// changed since) falls back to the whole ray. Only the physics code
+// includes this header.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/LayeredRay.h"
+
+namespace dl {
+
+class PhysicsWorld;
+
+// LayeredRay noting the mesh triangle it hit, and able to leave one object out.
+struct GroundRay : LayeredRay {
+    using LayeredRay::LayeredRay;
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
+
+    const btCollisionObject* skip = nullptr;
+    int triangle = -1;  // of the hit, when it was on a triangle mesh
+};
+
+class WheelGround {
+public:
+    // The nearest ground along from → to for `wheel`, as a whole-world ray
+    // with `query` finds it.
+    GroundRay cast(std::size_t wheel, PhysicsWorld& world, const btVector3& from, const btVector3& to,
+                   const RayQuery& query);
+    // Drops every kept triangle (after a teleport, or a new body).
+    void forget() { last_.clear(); }
+
+    // On unless turned off: tests compare a race both ways.
+    static void setEnabled(bool on);
+    static bool enabled();
+
+private:
+    struct Last {
+        const btCollisionObject* body = nullptr;
+        std::uint64_t serial = 0;
+        int triangle = -1;
+    };
+    bool fromLast(const Last& last, PhysicsWorld& world, const RayQuery& query, GroundRay& ray) const;
+    std::vector<Last> last_;
+    std::uint64_t releases_ = 0;
+};
+
+}  // namespace dl
