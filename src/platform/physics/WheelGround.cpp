@@ -2,6 +2,7 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -18,6 +19,8 @@ std::atomic<bool> gEnabled{true};
 // band, and of rounding, by this much more.
 constexpr btScalar kEdgeTolerance = 1e-4f;
 constexpr btScalar kEdgeMargin = 0.005f;  // metres
+// How far past the triangle's hit, as a share of the ray, other bodies are looked for.
+constexpr btScalar kBeyondHit = 0.02f;
 
 // One triangle tested as Bullet's mesh walk tests each one.
 struct TriangleHit : btTriangleRaycastCallback {
@@ -120,10 +123,13 @@ bool WheelGround::fromLast(const Last& last, PhysicsWorld& world, const RayQuery
     btCollisionWorld::LocalRayResult hit(last.body, &info, place.getBasis() * tri.localNormal, tri.m_hitFraction);
     ray.addSingleResult(hit, true);
     if (ray.m_collisionObject != last.body) return false;  // its collider is switched off
-    // Everything else along the ray: only a nearer hit replaces the triangle's.
-    ray.skip = last.body;
-    world.dynamicsWorld().rayTest(ray.from(), ray.to(), ray);
-    return true;
+    // Everything else, up to a little past the triangle: a hit there (a kerb,
+    // a prop) may be nearer, and the whole ray then finds it as it always has.
+    const btScalar reach = std::min<btScalar>(1, tri.m_hitFraction + kBeyondHit);
+    GroundRay others(ray.from(), ray.from().lerp(ray.to(), reach), query);
+    others.skip = last.body;
+    world.dynamicsWorld().rayTest(others.from(), others.to(), others);
+    return others.collider == nullptr;
 }
 
 }  // namespace dl

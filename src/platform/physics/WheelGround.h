@@ -8,11 +8,11 @@
 // its hit is taken only when no other triangle of that mesh can come
 // nearer: the ray's start and its hit both lie inside the triangle seen
 // from above, by more than Bullet's own edge tolerance, so on ground with
-// no overhang there is no room for another. Every other object (props,
-// kerbs, the off-road ground when it is a body of its own) is still cast
-// against by Bullet, and only a hit nearer than the triangle's replaces it.
-// Anything else (no triangle kept, the ray off it, the world's bodies
-// changed since) falls back to the whole ray. Only the physics code
+// no overhang there is no room for another. Every other body (props,
+// kerbs, the verge beside the road) is still cast against by Bullet, over
+// the ray up to a little past the triangle's hit; a hit there may be the
+// nearer one and sends the ray to the whole world, as does anything else
+// (no triangle kept, the ray off it, the world's bodies changed since). Only the physics code
 // includes this header.
 
 #include <cstdint>
