@@ -41,7 +41,10 @@ public:
     GroundRay cast(std::size_t wheel, PhysicsWorld& world, const btVector3& from, const btVector3& to,
                    const RayQuery& query);
     // Drops every kept triangle (after a teleport, or a new body).
-    void forget() { last_.clear(); }
+    void forget() {
+        last_.clear();
+        margins_.clear();
+    }
 
     // On unless turned off: tests compare a race both ways.
     static void setEnabled(bool on);
@@ -53,8 +56,18 @@ private:
         std::uint64_t serial = 0;
         int triangle = -1;
     };
-    bool fromLast(const Last& last, PhysicsWorld& world, const RayQuery& query, GroundRay& ray) const;
+    struct MeshMargin {
+        const btCollisionObject* body;
+        std::uint64_t serial;
+        btScalar margin;  // how far inside a triangle a ray must keep, seen from above
+    };
+    struct Found;
+    bool fromLast(Last& last, PhysicsWorld& world, const RayQuery& query, GroundRay& ray);
+    bool tryTriangle(const BodyRecord& rec, int triangle, btScalar margin, const btVector3& from, const btVector3& to,
+                     Found& out) const;
+    btScalar marginOf(const BodyRecord& rec);
     std::vector<Last> last_;
+    std::vector<MeshMargin> margins_;
     std::uint64_t releases_ = 0;
 };
 
