@@ -95,14 +95,19 @@ TEST(WheelGround, TheKeptTriangleDrivesTheSameRaceAsTheWholeRay) {
         ASSERT_GT(kept.size(), 20u) << "level " << c.level;
         EXPECT_LE(furthestApart(kept, whole), kPathTolerance) << "level " << c.level;
         // The keys drive leaves the line it started on.
-        if (c.driver == Driver::Keys) EXPECT_GT(glm::length(kept.back().player - kept.front().player), 20.f);
+        if (c.driver == Driver::Keys) {
+            EXPECT_GT(glm::length(kept.back().player - kept.front().player), 20.f);
+        }
     }
 }
 
-// A mesh floor of four big triangles with a kerb across the way, a box of
-// its own: the kept triangle is under the kerb too, so only the ray cast
-// against everything else finds the kerb nearer and lifts the wheels.
-std::vector<float> overTheKerb(bool cache) {
+// A mesh floor of four big triangles with a kerb across the way, lying on
+// one of them: a box, or a mesh of its own. The kept triangle is under the
+// kerb too, so only the check for other bodies finds the kerb nearer and
+// lifts the wheels.
+enum class Kerb { Box, Mesh };
+
+std::vector<float> overTheKerb(Kerb kerb, bool cache) {
     RaycastVehicle::setGroundCache(cache);
     test::PhysicsBench bench;
     VehicleController* vc = nullptr;
@@ -113,34 +118,47 @@ std::vector<float> overTheKerb(bool cache) {
         c->shape = ShapeKind::Mesh;
         c->vertices = {{-60, 0, -60}, {60, 0, -60}, {60, 0, 60}, {-60, 0, 60}, {0, 0, 0}};
         c->indices = {0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0};
-        test::box(s, "Kerb", {0.f, 0.1f, -20.f}, {8.f, 0.2f, 1.5f}, layers::Road);
+        if (kerb == Kerb::Box) {
+            test::box(s, "Kerb", {0.f, 0.1f, -20.f}, {8.f, 0.2f, 1.5f}, layers::Road);
+        } else {
+            GameObject* k = s.createObject("Kerb");
+            k->setLayer(layers::Road);
+            auto* m = k->addComponent<Collider>();
+            m->shape = ShapeKind::Mesh;
+            m->vertices = {{-4, 0, -20.75f},    {4, 0, -20.75f},    {4, 0, -19.25f},    {-4, 0, -19.25f},
+                           {-4, 0.2f, -20.75f}, {4, 0.2f, -20.75f}, {4, 0.2f, -19.25f}, {-4, 0.2f, -19.25f}};
+            m->indices = {4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 2, 6, 1, 6, 5};
+        }
         vc = test::vehicle(s, "Quad", {-3.f, 0.f, -40.f});
     });
     bench.stepSeconds(0.5);
     vc->throttleInput = 1.f;
-    std::vector<float> heights;
+    std::vector<float> path;
     for (int k = 0; k < 200; ++k) {
         bench.steps(1);
         const Vec3 p = vc->transform().position();
-        heights.insert(heights.end(), {p.x, p.y, p.z});
+        path.insert(path.end(), {p.x, p.y, p.z});
     }
     RaycastVehicle::setGroundCache(true);
-    return heights;
+    return path;
 }
 
 TEST(WheelGround, AKerbOnTheKeptTriangleStillLiftsTheWheels) {
-    const auto kept = overTheKerb(true), whole = overTheKerb(false);
-    ASSERT_EQ(kept.size(), whole.size());
-    float worst = 0.f, highest = -INFINITY, lowest = INFINITY;
-    for (std::size_t i = 0; i < kept.size(); ++i) worst = std::max(worst, std::abs(kept[i] - whole[i]));
-    for (std::size_t i = 1; i < kept.size(); i += 3) {
-        highest = std::max(highest, kept[i]);
-        lowest = std::min(lowest, kept[i]);
+    for (Kerb kerb : {Kerb::Box, Kerb::Mesh}) {
+        const char* what = kerb == Kerb::Box ? "box" : "mesh";
+        const auto kept = overTheKerb(kerb, true), whole = overTheKerb(kerb, false);
+        ASSERT_EQ(kept.size(), whole.size());
+        float worst = 0.f, highest = -INFINITY, lowest = INFINITY;
+        for (std::size_t i = 0; i < kept.size(); ++i) worst = std::max(worst, std::abs(kept[i] - whole[i]));
+        for (std::size_t i = 1; i < kept.size(); i += 3) {
+            highest = std::max(highest, kept[i]);
+            lowest = std::min(lowest, kept[i]);
+        }
+        EXPECT_LE(worst, kPathTolerance) << what;
+        // It went over the kerb: its place along the way is past it, and it rose.
+        EXPECT_GT(kept.back(), -15.f) << what;
+        EXPECT_GT(highest - lowest, 0.08f) << what;
     }
-    EXPECT_LE(worst, kPathTolerance);
-    // It went over the kerb: its place along the way is past it, and it rose.
-    EXPECT_GT(kept.back(), -15.f);
-    EXPECT_GT(highest - lowest, 0.08f);
 }
 
 }  // namespace

@@ -90,9 +90,10 @@ public:
     std::size_t bodyCount() const { return records_.size(); }
     std::size_t triggerPairCount() const { return pairs_.size(); }
     btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
-    // Bodies taken out of Bullet so far: a pointer kept to one of Bullet's
-    // objects is still good while this count stays the same.
-    std::uint64_t releases() const { return releases_; }
+    // Bodies taken out of Bullet, and static meshes made or moved, so far: a
+    // pointer kept to one of Bullet's objects, and what was learnt of where
+    // the static meshes lie, stay good while this count stays the same.
+    std::uint64_t layoutChanges() const { return layoutChanges_; }
 
 private:
     // A Bullet object the scene asks for this step.
@@ -139,7 +140,7 @@ private:
     std::uint64_t syncedFrame_ = ~std::uint64_t{0};
     std::uint64_t gatheredVersion_ = 0;
     std::uint64_t serial_ = 0;
-    std::uint64_t releases_ = 0;
+    std::uint64_t layoutChanges_ = 0;
     std::map<ComponentId, std::unique_ptr<BodyRecord>> records_;  // by the Rigidbody's or collider's id
     std::map<ComponentId, Wanted> wanted_;                        // during a sync
     std::vector<Rigidbody*> liveBodies_;                          // every Rigidbody in the scene, sorted

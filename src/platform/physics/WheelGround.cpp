@@ -23,6 +23,90 @@ constexpr btScalar kEdgeMargin = 0.005f;  // metres
 constexpr btScalar kBeyondHit = 0.02f;
 // How many triangles either side of the kept one in the mesh's list are tried.
 constexpr int kNearbyTriangles = 2;
+// How far above and below a kept triangle other static meshes are looked
+// for; a ray starting further off than this checks them every time.
+constexpr btScalar kClearHeight = 3.f;  // metres
+
+// The signed distance of `p` from the line through a b, seen from above,
+// positive on the side of `third`.
+btScalar inward(const btVector3& a, const btVector3& b, const btVector3& third, const btVector3& p) {
+    const btScalar ex = b.x() - a.x(), ez = b.z() - a.z();
+    const btScalar length = std::sqrt(ex * ex + ez * ez);
+    if (length < 1e-6f) return 0;
+    auto side = [&](const btVector3& q) { return (ex * (q.z() - a.z()) - ez * (q.x() - a.x())) / length; };
+    return side(third) >= 0 ? side(p) : -side(p);
+}
+
+// Whether the triangle u, seen from above, keeps out of t shrunk by
+// `margin`: a separating line along one of their edges.
+bool apartFromAbove(const btVector3 (&t)[3], const btVector3 (&u)[3], btScalar margin) {
+    for (int e = 0; e < 3; ++e) {
+        const btVector3 &a = t[e], &b = t[(e + 1) % 3], &c = t[(e + 2) % 3];
+        btScalar reach = -INFINITY;
+        for (const btVector3& p : u) reach = std::max(reach, inward(a, b, c, p));
+        if (reach < margin) return true;
+    }
+    for (int e = 0; e < 3; ++e) {
+        const btVector3 &a = u[e], &b = u[(e + 1) % 3];
+        const btScalar ex = b.x() - a.x(), ez = b.z() - a.z();
+        if (ex * ex + ez * ez < 1e-12f) continue;
+        auto side = [&](const btVector3& q) { return ex * (q.z() - a.z()) - ez * (q.x() - a.x()); };
+        btScalar uLo = INFINITY, uHi = -INFINITY, tLo = INFINITY, tHi = -INFINITY;
+        for (const btVector3& p : u) uLo = std::min(uLo, side(p)), uHi = std::max(uHi, side(p));
+        for (const btVector3& p : t) tLo = std::min(tLo, side(p)), tHi = std::max(tHi, side(p));
+        if ((uHi <= 0 && tLo > 0) || (uLo >= 0 && tHi < 0)) return true;
+    }
+    return false;
+}
+
+// Every triangle of one mesh inside a box: notes one that comes over or
+// under the kept triangle.
+struct OverOrUnder : btTriangleCallback {
+    OverOrUnder(const btTransform& place, const btVector3 (&kept)[3], btScalar margin, btScalar lo, btScalar hi)
+        : place(place), kept(kept), margin(margin), lo(lo), hi(hi) {}
+    void processTriangle(btVector3* triangle, int, int) override {
+        btVector3 u[3];
+        btScalar top = -INFINITY, bottom = INFINITY;
+        for (int j = 0; j < 3; ++j) {
+            u[j] = place * triangle[j];
+            top = std::max(top, u[j].y());
+            bottom = std::min(bottom, u[j].y());
+        }
+        if (top < lo || bottom > hi || apartFromAbove(kept, u, margin)) return;
+        found = true;
+    }
+    const btTransform& place;
+    const btVector3 (&kept)[3];
+    btScalar margin, lo, hi;
+    bool found = false;
+};
+
+// The static meshes in a box, but one, that a query sees: whether any has a
+// triangle over or under the kept one.
+struct MeshesNear : btBroadphaseAabbCallback {
+    MeshesNear(const RayQuery& query, const BodyRecord& self, const btVector3 (&kept)[3], btScalar margin,
+               const btVector3& lo, const btVector3& hi)
+        : query(query), self(self), kept(kept), margin(margin), lo(lo), hi(hi) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const BodyRecord* rec = recordOf(object);
+        if (!rec || rec == &self || rec->kind != BodyKind::Static || !rec->mesh || !LayeredRay::admits(object, query))
+            return true;
+        const auto* shape = static_cast<const btConcaveShape*>(object->getCollisionShape());
+        btVector3 localLo, localHi;
+        btTransformAabb(lo, hi, 0, object->getWorldTransform().inverse(), localLo, localHi);
+        OverOrUnder check(object->getWorldTransform(), kept, margin, lo.y(), hi.y());
+        shape->processAllTriangles(&check, localLo, localHi);
+        found = found || check.found;
+        return !found;
+    }
+    const RayQuery& query;
+    const BodyRecord& self;
+    const btVector3 (&kept)[3];
+    btScalar margin;
+    btVector3 lo, hi;
+    bool found = false;
+};
 
 // One triangle tested as Bullet's mesh walk tests each one.
 struct TriangleHit : btTriangleRaycastCallback {
@@ -57,6 +141,10 @@ bool insideFromAbove(const btVector3& p, const btVector3 (&t)[3], btScalar margi
 
 bool GroundRay::needsCollision(btBroadphaseProxy* proxy) const {
     if (proxy->m_clientObject == skip) return false;
+    if (skipStaticMeshes) {
+        const BodyRecord* rec = recordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (rec && rec->kind == BodyKind::Static && rec->mesh) return false;
+    }
     return LayeredRay::needsCollision(proxy);
 }
 
@@ -72,9 +160,9 @@ bool WheelGround::enabled() { return gEnabled; }
 
 GroundRay WheelGround::cast(std::size_t wheel, PhysicsWorld& world, const btVector3& from, const btVector3& to,
                             const RayQuery& query) {
-    if (world.releases() != releases_) {
+    if (world.layoutChanges() != layout_) {
         forget();
-        releases_ = world.releases();
+        layout_ = world.layoutChanges();
     }
     if (last_.size() <= wheel) last_.resize(wheel + 1);
     Last& last = last_[wheel];
@@ -97,6 +185,7 @@ GroundRay WheelGround::cast(std::size_t wheel, PhysicsWorld& world, const btVect
 // so far (the other bodies aside).
 struct WheelGround::Found {
     int triangle = -1;
+    btVector3 placed[3];  // in world coordinates
     TriangleHit hit{btVector3(0, 0, 0), btVector3(0, 0, 0)};
 };
 
@@ -118,6 +207,7 @@ bool WheelGround::tryTriangle(const BodyRecord& rec, int triangle, btScalar marg
     tri.processTriangle(local, 0, triangle);
     if (!tri.hit || !insideFromAbove(from.lerp(to, tri.m_hitFraction), placed, margin)) return false;
     out.triangle = triangle;
+    for (int j = 0; j < 3; ++j) out.placed[j] = placed[j];
     out.hit = tri;
     return true;
 }
@@ -140,6 +230,27 @@ btScalar WheelGround::marginOf(const BodyRecord& rec) {
     const btScalar margin = kEdgeMargin + 2.f * kEdgeTolerance * longest;
     margins_.push_back({rec.body.get(), rec.serial, margin});
     return margin;
+}
+
+bool WheelGround::clearAbove(const BodyRecord& rec, const Found& found, btScalar margin, PhysicsWorld& world,
+                             const RayQuery& query, const btVector3& from) {
+    btVector3 lo = found.placed[0], hi = found.placed[0];
+    for (const btVector3& p : found.placed) {
+        lo.setMin(p);
+        hi.setMax(p);
+    }
+    lo -= btVector3(0, kClearHeight, 0);
+    hi += btVector3(0, kClearHeight, 0);
+    // The ray must lie within the height looked at (it ends on the triangle).
+    if (from.y() < lo.y() || from.y() > hi.y()) return false;
+    const auto key = std::make_pair(static_cast<const btCollisionObject*>(rec.body.get()), found.triangle);
+    auto it = clear_.find(key);
+    if (it == clear_.end()) {
+        MeshesNear near(query, rec, found.placed, margin, lo, hi);
+        world.dynamicsWorld().getBroadphase()->aabbTest(lo, hi, near);
+        it = clear_.emplace(key, !near.found).first;
+    }
+    return it->second;
 }
 
 bool WheelGround::fromLast(Last& last, PhysicsWorld& world, const RayQuery& query, GroundRay& ray) {
@@ -168,6 +279,7 @@ bool WheelGround::fromLast(Last& last, PhysicsWorld& world, const RayQuery& quer
     const btScalar reach = std::min<btScalar>(1, found.hit.m_hitFraction + kBeyondHit);
     GroundRay others(ray.from(), ray.from().lerp(ray.to(), reach), query);
     others.skip = last.body;
+    others.skipStaticMeshes = clearAbove(*rec, found, margin, world, query, ray.from());
     world.dynamicsWorld().rayTest(others.from(), others.to(), others);
     if (others.collider) return false;
     last.triangle = found.triangle;

@@ -12,10 +12,15 @@
 // kerbs, the verge beside the road) is still cast against by Bullet, over
 // the ray up to a little past the triangle's hit; a hit there may be the
 // nearer one and sends the ray to the whole world, as does anything else
-// (no triangle kept, the ray off it, the world's bodies changed since). Only the physics code
+// (no triangle kept, the ray off it, the world's layout changed since).
+// Other static meshes are left out of that cast when none has a triangle
+// over or under the kept one (looked up once per triangle): the verge
+// beside the road then costs nothing. Only the physics code
 // includes this header.
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/LayeredRay.h"
@@ -31,7 +36,8 @@ struct GroundRay : LayeredRay {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override;
 
     const btCollisionObject* skip = nullptr;
-    int triangle = -1;  // of the hit, when it was on a triangle mesh
+    bool skipStaticMeshes = false;  // leaves out every static triangle mesh too
+    int triangle = -1;              // of the hit, when it was on a triangle mesh
 };
 
 class WheelGround {
@@ -44,6 +50,7 @@ public:
     void forget() {
         last_.clear();
         margins_.clear();
+        clear_.clear();
     }
 
     // On unless turned off: tests compare a race both ways.
@@ -66,9 +73,14 @@ private:
     bool tryTriangle(const BodyRecord& rec, int triangle, btScalar margin, const btVector3& from, const btVector3& to,
                      Found& out) const;
     btScalar marginOf(const BodyRecord& rec);
+    bool clearAbove(const BodyRecord& rec, const Found& found, btScalar margin, PhysicsWorld& world,
+                    const RayQuery& query, const btVector3& from);
     std::vector<Last> last_;
     std::vector<MeshMargin> margins_;
-    std::uint64_t releases_ = 0;
+    // Per triangle of a mesh, whether no other static mesh lies over or
+    // under it within kClearHeight (inside it by the margin, seen from above).
+    std::map<std::pair<const btCollisionObject*, int>, bool> clear_;
+    std::uint64_t layout_ = 0;
 };
 
 }  // namespace dl

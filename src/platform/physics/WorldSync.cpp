@@ -167,6 +167,7 @@ std::unique_ptr<BodyRecord> PhysicsWorld::build(const Wanted& w) {
     for (const Collider* c : rec->colliders) rec->layers |= layerBit(c->gameObject().layer());
     if (w.kind == BodyKind::Dynamic) buildDynamic(*rec);
     else buildStatic(*rec, w.kind == BodyKind::Trigger);
+    if (rec->mesh) ++layoutChanges_;
     return rec;
 }
 
@@ -238,6 +239,7 @@ void PhysicsWorld::refresh(BodyRecord& rec) {
     if (!rec.body || rec.kind == BodyKind::Dynamic) return;
     const btTransform now = colliderPlacement(*rec.colliders.front(), placementIn(*rec.object, nullptr));
     if (now == rec.placed) return;
+    if (rec.mesh) ++layoutChanges_;
     rec.placed = now;
     rec.body->setWorldTransform(now);
     world_->updateSingleAabb(rec.body.get());
@@ -247,7 +249,7 @@ void PhysicsWorld::refresh(BodyRecord& rec) {
 // may be gone by now; a Rigidbody that is still in the scene forgets its handle.
 void PhysicsWorld::release(BodyRecord& rec) {
     if (!rec.body) return;
-    ++releases_;
+    ++layoutChanges_;
     if (btRigidBody* rigid = rec.rigid()) {
         world_->removeRigidBody(rigid);
         if (std::binary_search(liveBodies_.begin(), liveBodies_.end(), rec.rigidbody, std::less<>{}) && rec.rigidbody->body == rigid)
