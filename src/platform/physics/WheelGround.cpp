@@ -196,7 +196,7 @@ bool WheelGround::tryTriangle(const BodyRecord& rec, int triangle, btScalar marg
     btVector3 local[3], placed[3];
     const btTransform& place = rec.body->getWorldTransform();
     for (int j = 0; j < 3; ++j) {
-        const auto v = static_cast<std::size_t>(rec.meshIndices[static_cast<std::size_t>(triangle) * 3 + j]);
+        const auto v = static_cast<std::size_t>(rec.meshIndices[static_cast<std::size_t>(triangle * 3 + j)]);
         local[j] = btVector3(rec.meshVertices[3 * v], rec.meshVertices[3 * v + 1], rec.meshVertices[3 * v + 2]);
         placed[j] = place * local[j];
     }
