@@ -102,10 +102,10 @@ TEST(WheelGround, TheKeptTriangleDrivesTheSameRaceAsTheWholeRay) {
 }
 
 // A mesh floor of four big triangles with a kerb across the way, lying on
-// one of them: a box, or a mesh of its own. The kept triangle is under the
-// kerb too, so only the check for other bodies finds the kerb nearer and
-// lifts the wheels.
-enum class Kerb { Box, Mesh };
+// one of them: a box, a mesh of its own, or a heavy loose plank (a rigid
+// body on the road's layer). The kept triangle is under the kerb too, so
+// only the check for other bodies finds the kerb nearer and lifts the wheels.
+enum class Kerb { Box, Mesh, Plank };
 
 std::vector<float> overTheKerb(Kerb kerb, bool cache) {
     RaycastVehicle::setGroundCache(cache);
@@ -120,6 +120,9 @@ std::vector<float> overTheKerb(Kerb kerb, bool cache) {
         c->indices = {0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0};
         if (kerb == Kerb::Box) {
             test::box(s, "Kerb", {0.f, 0.1f, -20.f}, {8.f, 0.2f, 1.5f}, layers::Road);
+        } else if (kerb == Kerb::Plank) {
+            Rigidbody* plank = test::dynamicBox(s, "Kerb", {0.f, 0.1f, -20.f}, {8.f, 0.2f, 1.5f}, 2000.f);
+            plank->gameObject().setLayer(layers::Road);
         } else {
             GameObject* k = s.createObject("Kerb");
             k->setLayer(layers::Road);
@@ -144,8 +147,8 @@ std::vector<float> overTheKerb(Kerb kerb, bool cache) {
 }
 
 TEST(WheelGround, AKerbOnTheKeptTriangleStillLiftsTheWheels) {
-    for (Kerb kerb : {Kerb::Box, Kerb::Mesh}) {
-        const char* what = kerb == Kerb::Box ? "box" : "mesh";
+    for (Kerb kerb : {Kerb::Box, Kerb::Mesh, Kerb::Plank}) {
+        const char* what = kerb == Kerb::Box ? "box" : kerb == Kerb::Mesh ? "mesh" : "plank";
         const auto kept = overTheKerb(kerb, true), whole = overTheKerb(kerb, false);
         ASSERT_EQ(kept.size(), whole.size());
         float worst = 0.f, highest = -INFINITY, lowest = INFINITY;

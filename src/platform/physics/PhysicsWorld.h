@@ -90,9 +90,9 @@ public:
     std::size_t bodyCount() const { return records_.size(); }
     std::size_t triggerPairCount() const { return pairs_.size(); }
     btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
-    // Bodies taken out of Bullet, and static meshes made or moved, so far: a
-    // pointer kept to one of Bullet's objects, and what was learnt of where
-    // the static meshes lie, stay good while this count stays the same.
+    // Bodies made or taken out, static ones moved and layers changed, so
+    // far: a pointer kept to one of Bullet's objects, and what was learnt of
+    // where the static bodies lie, stay good while this count stays the same.
     std::uint64_t layoutChanges() const { return layoutChanges_; }
 
 private:

@@ -81,31 +81,38 @@ struct OverOrUnder : btTriangleCallback {
     bool found = false;
 };
 
-// The static meshes in a box, but one, that a query sees: whether any has a
-// triangle over or under the kept one.
-struct MeshesNear : btBroadphaseAabbCallback {
-    MeshesNear(const RayQuery& query, const BodyRecord& self, const btVector3 (&kept)[3], btScalar margin,
-               const btVector3& lo, const btVector3& hi)
+// The static bodies in a box, but one, that a query sees: whether a mesh
+// among them has a triangle over or under the kept one, and whether any
+// other comes over or under it (by its box).
+struct StaticsNear : btBroadphaseAabbCallback {
+    StaticsNear(const RayQuery& query, const BodyRecord& self, const btVector3 (&kept)[3], btScalar margin,
+                const btVector3& lo, const btVector3& hi)
         : query(query), self(self), kept(kept), margin(margin), lo(lo), hi(hi) {}
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const BodyRecord* rec = recordOf(object);
-        if (!rec || rec == &self || rec->kind != BodyKind::Static || !rec->mesh || !LayeredRay::admits(object, query))
-            return true;
-        const auto* shape = static_cast<const btConcaveShape*>(object->getCollisionShape());
-        btVector3 localLo, localHi;
-        btTransformAabb(lo, hi, 0, object->getWorldTransform().inverse(), localLo, localHi);
-        OverOrUnder check(object->getWorldTransform(), kept, margin, lo.y(), hi.y());
-        shape->processAllTriangles(&check, localLo, localHi);
-        found = found || check.found;
-        return !found;
+        if (!rec || rec == &self || rec->kind != BodyKind::Static || !LayeredRay::admits(object, query)) return true;
+        if (rec->mesh) {
+            const auto* shape = static_cast<const btConcaveShape*>(object->getCollisionShape());
+            btVector3 localLo, localHi;
+            btTransformAabb(lo, hi, 0, object->getWorldTransform().inverse(), localLo, localHi);
+            OverOrUnder check(object->getWorldTransform(), kept, margin, lo.y(), hi.y());
+            shape->processAllTriangles(&check, localLo, localHi);
+            mesh = mesh || check.found;
+        } else {
+            const btVector3 &a = proxy->m_aabbMin, &b = proxy->m_aabbMax;
+            const btVector3 half1[3] = {a, btVector3(b.x(), 0, a.z()), b};
+            const btVector3 half2[3] = {a, b, btVector3(a.x(), 0, b.z())};
+            other = other || !apartFromAbove(kept, half1, margin) || !apartFromAbove(kept, half2, margin);
+        }
+        return !(mesh && other);
     }
     const RayQuery& query;
     const BodyRecord& self;
     const btVector3 (&kept)[3];
     btScalar margin;
     btVector3 lo, hi;
-    bool found = false;
+    bool mesh = false, other = false;
 };
 
 // One triangle tested as Bullet's mesh walk tests each one.
@@ -232,8 +239,8 @@ btScalar WheelGround::marginOf(const BodyRecord& rec) {
     return margin;
 }
 
-bool WheelGround::clearAbove(const BodyRecord& rec, const Found& found, btScalar margin, PhysicsWorld& world,
-                             const RayQuery& query, const btVector3& from) {
+WheelGround::Clear WheelGround::clearAbove(const BodyRecord& rec, const Found& found, btScalar margin,
+                                           PhysicsWorld& world, const RayQuery& query, const btVector3& from) {
     btVector3 lo = found.placed[0], hi = found.placed[0];
     for (const btVector3& p : found.placed) {
         lo.setMin(p);
@@ -242,15 +249,27 @@ bool WheelGround::clearAbove(const BodyRecord& rec, const Found& found, btScalar
     lo -= btVector3(0, kClearHeight, 0);
     hi += btVector3(0, kClearHeight, 0);
     // The ray must lie within the height looked at (it ends on the triangle).
-    if (from.y() < lo.y() || from.y() > hi.y()) return false;
+    if (from.y() < lo.y() || from.y() > hi.y()) return Clear{};
     const auto key = std::make_pair(static_cast<const btCollisionObject*>(rec.body.get()), found.triangle);
     auto it = clear_.find(key);
     if (it == clear_.end()) {
-        MeshesNear near(query, rec, found.placed, margin, lo, hi);
+        StaticsNear near(query, rec, found.placed, margin, lo, hi);
         world.dynamicsWorld().getBroadphase()->aabbTest(lo, hi, near);
-        it = clear_.emplace(key, !near.found).first;
+        it = clear_.emplace(key, Clear{!near.mesh, !near.mesh && !near.other}).first;
     }
     return it->second;
+}
+
+bool WheelGround::staticsOnly(PhysicsWorld& world, const RayQuery& query) {
+    if (staticsOnly_ < 0) {
+        staticsOnly_ = 1;
+        const btCollisionObjectArray& all = world.dynamicsWorld().getCollisionObjectArray();
+        for (int i = 0; i < all.size() && staticsOnly_; ++i) {
+            const BodyRecord* rec = recordOf(all[i]);
+            if (rec && rec->kind != BodyKind::Static && LayeredRay::admits(all[i], query)) staticsOnly_ = 0;
+        }
+    }
+    return staticsOnly_ == 1;
 }
 
 bool WheelGround::fromLast(Last& last, PhysicsWorld& world, const RayQuery& query, GroundRay& ray) {
@@ -279,7 +298,13 @@ bool WheelGround::fromLast(Last& last, PhysicsWorld& world, const RayQuery& quer
     const btScalar reach = std::min<btScalar>(1, found.hit.m_hitFraction + kBeyondHit);
     GroundRay others(ray.from(), ray.from().lerp(ray.to(), reach), query);
     others.skip = last.body;
-    others.skipStaticMeshes = clearAbove(*rec, found, margin, world, query, ray.from());
+    const Clear clear = clearAbove(*rec, found, margin, world, query, ray.from());
+    if (clear.all && staticsOnly(world, query)) {
+        // Nothing but static bodies can meet the ray, and none is over the triangle.
+        last.triangle = found.triangle;
+        return true;
+    }
+    others.skipStaticMeshes = clear.meshes;
     world.dynamicsWorld().rayTest(others.from(), others.to(), others);
     if (others.collider) return false;
     last.triangle = found.triangle;

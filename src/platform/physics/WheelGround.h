@@ -15,7 +15,9 @@
 // (no triangle kept, the ray off it, the world's layout changed since).
 // Other static meshes are left out of that cast when none has a triangle
 // over or under the kept one (looked up once per triangle): the verge
-// beside the road then costs nothing. Only the physics code
+// beside the road then costs nothing. When no static body at all lies
+// over or under it and the ray can see no moving body (no rigid body or
+// trigger on its layers), there is nothing left to cast against. Only the physics code
 // includes this header.
 
 #include <cstdint>
@@ -51,6 +53,7 @@ public:
         last_.clear();
         margins_.clear();
         clear_.clear();
+        staticsOnly_ = -1;
     }
 
     // On unless turned off: tests compare a race both ways.
@@ -73,13 +76,20 @@ private:
     bool tryTriangle(const BodyRecord& rec, int triangle, btScalar margin, const btVector3& from, const btVector3& to,
                      Found& out) const;
     btScalar marginOf(const BodyRecord& rec);
-    bool clearAbove(const BodyRecord& rec, const Found& found, btScalar margin, PhysicsWorld& world,
-                    const RayQuery& query, const btVector3& from);
+    // Over or under a triangle, within kClearHeight and inside it by the
+    // margin seen from above: no other static mesh (`meshes`), and no other
+    // static body at all (`all`).
+    struct Clear {
+        bool meshes = false, all = false;
+    };
+    Clear clearAbove(const BodyRecord& rec, const Found& found, btScalar margin, PhysicsWorld& world,
+                     const RayQuery& query, const btVector3& from);
+    // Whether every body the query sees is static (no rigid body, no trigger).
+    bool staticsOnly(PhysicsWorld& world, const RayQuery& query);
     std::vector<Last> last_;
     std::vector<MeshMargin> margins_;
-    // Per triangle of a mesh, whether no other static mesh lies over or
-    // under it within kClearHeight (inside it by the margin, seen from above).
-    std::map<std::pair<const btCollisionObject*, int>, bool> clear_;
+    std::map<std::pair<const btCollisionObject*, int>, Clear> clear_;  // per triangle of a mesh
+    int staticsOnly_ = -1;                                             // -1: not looked at yet
     std::uint64_t layout_ = 0;
 };
 

@@ -167,7 +167,7 @@ std::unique_ptr<BodyRecord> PhysicsWorld::build(const Wanted& w) {
     for (const Collider* c : rec->colliders) rec->layers |= layerBit(c->gameObject().layer());
     if (w.kind == BodyKind::Dynamic) buildDynamic(*rec);
     else buildStatic(*rec, w.kind == BodyKind::Trigger);
-    if (rec->mesh) ++layoutChanges_;
+    ++layoutChanges_;
     return rec;
 }
 
@@ -234,12 +234,14 @@ void PhysicsWorld::buildDynamic(BodyRecord& rec) {
 
 // A record that still matches: its layers, and where statics and triggers sit now.
 void PhysicsWorld::refresh(BodyRecord& rec) {
+    const LayerMask before = rec.layers;
     rec.layers = 0;
     for (const Collider* c : rec.colliders) rec.layers |= layerBit(c->gameObject().layer());
+    if (rec.layers != before) ++layoutChanges_;
     if (!rec.body || rec.kind == BodyKind::Dynamic) return;
     const btTransform now = colliderPlacement(*rec.colliders.front(), placementIn(*rec.object, nullptr));
     if (now == rec.placed) return;
-    if (rec.mesh) ++layoutChanges_;
+    if (rec.kind == BodyKind::Static) ++layoutChanges_;
     rec.placed = now;
     rec.body->setWorldTransform(now);
     world_->updateSingleAabb(rec.body.get());
