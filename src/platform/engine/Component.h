@@ -9,6 +9,10 @@
 //   fixedUpdate  every physics step          onTrigger*   trigger contacts
 //   applicationPause  the app went to the background (true) or came back
 //   applicationFocus  the app's window lost (false) or won back its focus
+//
+// The base's every-frame and physics hooks note that they ran: a component
+// whose class does not override one is then no longer visited for it. An
+// override must therefore not call the base's hook.
 
 #include <cstdint>
 #include <string_view>
@@ -45,9 +49,9 @@ public:
 
     virtual void created() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    virtual void update() { lacks_ |= kUpdate; }
+    virtual void lateUpdate() { lacks_ |= kLateUpdate; }
+    virtual void fixedUpdate() { lacks_ |= kFixedUpdate; }
     virtual void onTriggerEnter(GameObject& /*other*/) {}
     virtual void onTriggerExit(GameObject& /*other*/) {}
     virtual void applicationPause(bool /*paused*/) {}
@@ -75,6 +79,12 @@ public:
     // Runs `r` now up to its first wait; the scene resumes it later.
     void startRoutine(Routine r);
 
+    // --- the visited hooks ---
+    using HookBits = std::uint8_t;
+    static constexpr HookBits kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
+    // Whether the class may override the hook: true until its base version has run.
+    bool mayHave(HookBits hook) const { return (lacks_ & hook) == 0; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -83,6 +93,7 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
+    HookBits lacks_ = 0;  // hooks seen to be the base's empty ones
 };
 
 }  // namespace dl

@@ -129,10 +129,10 @@ void Engine::frame(float realDt) {
     time_.sceneTime += time_.deltaTime;
 
     s.runStarts();
-    s.forEachLive([](Component& c) { c.update(); });
+    s.runHook(Component::kUpdate);
     s.runDueInvokes(time_.time);
     s.resumeRoutines(time_.time, WaitKind::NextFrame);
-    s.forEachLive([](Component& c) { c.lateUpdate(); });
+    s.runHook(Component::kLateUpdate);
     if (draw_) draw_(*this);
     s.resumeRoutines(time_.time, WaitKind::EndOfFrame);
     s.removeDestroyed();
@@ -150,7 +150,7 @@ void Engine::physicsSteps() {
         time_.inFixedStep = true;
         time_.deltaTime = Time::kFixedStep;
         scene_->runStarts();
-        scene_->forEachLive([](Component& c) { c.fixedUpdate(); });
+        scene_->runHook(Component::kFixedUpdate);
         if (physics_) physics_->step(*scene_, Time::kFixedStep);
         deliverQueuedTriggers();
         time_.inFixedStep = false;

@@ -9,13 +9,12 @@ namespace dl {
 GameObject::GameObject(Scene& scene, ObjectId id, std::string name)
     : scene_(scene), id_(id), name_(std::move(name)), transform_(*this) {}
 
-bool GameObject::activeInHierarchy() const {
-    if (cachedAt_ == scene_.version()) return cachedActive_;
-    bool active = true;
-    for (const GameObject* o = this; o && active; o = o->parent_) active = o->active_ && !o->destroyed_;
-    cachedActive_ = active;
-    cachedAt_ = scene_.version();
-    return active;
+void GameObject::refreshActive() {
+    const bool now = active_ && !destroyed_ && (!parent_ || parent_->inHierarchy_);
+    // A subtree whose answer stays the same has nothing below to change.
+    if (now == inHierarchy_) return;
+    inHierarchy_ = now;
+    for (GameObject* c : children_) c->refreshActive();
 }
 
 void GameObject::setTag(std::string t) {
@@ -28,6 +27,7 @@ void GameObject::setActive(bool on) {
     if (active_ == on || destroyed_) return;
     const bool was = activeInHierarchy();
     active_ = on;
+    refreshActive();
     scene_.touch();
     if (!was && activeInHierarchy()) scene_.onBecameActive(*this);
 }
@@ -45,6 +45,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refreshActive();
     scene_.touch();
     if (keepWorld) {
         transform_.setPosition(pos);

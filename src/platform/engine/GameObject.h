@@ -41,7 +41,8 @@ public:
     GameObject* findChild(std::string_view name) const;
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by setActive, setParent and destroy, so reading it is free.
+    bool activeInHierarchy() const { return inHierarchy_; }
     // Switching on runs the creation hook of components not yet created.
     void setActive(bool on);
 
@@ -73,6 +74,8 @@ public:
 private:
     friend class Scene;
     void attach(std::unique_ptr<Component> c);
+    // Recomputes activeInHierarchy for this object and everything below it.
+    void refreshActive();
 
     Scene& scene_;
     ObjectId id_;
@@ -81,9 +84,8 @@ private:
     int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
-    // activeInHierarchy, good while the scene's version is cachedAt_.
-    mutable bool cachedActive_ = false;
-    mutable std::uint64_t cachedAt_ = 0;
+    // Active, not destroyed, and so is every parent.
+    bool inHierarchy_ = true;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -24,6 +24,7 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
 void Scene::destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
     object->destroyed_ = true;
+    object->refreshActive();
     anyDestroyed_ = true;
     touch();
     for (GameObject* c : object->children_) destroy(c);
@@ -142,14 +143,47 @@ void Scene::runStarts() {
     else startsCheckedAt_ = version_;
 }
 
+// --- the visited hooks ---
+
+std::vector<Component*>& Scene::visitList(Component::HookBits hook) {
+    if (hook == Component::kUpdate) return updates_;
+    if (hook == Component::kLateUpdate) return lateUpdates_;
+    return fixedUpdates_;
+}
+
 void Scene::rebuildLive() {
-    live_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
+    fixedUpdates_.clear();
     for (const auto& o : objects_) {
         if (!o->activeInHierarchy()) continue;
-        for (const auto& c : o->components())
-            if (c->started_ && c->enabled_) live_.push_back(c.get());
+        for (const auto& c : o->components()) {
+            if (!c->started_ || !c->enabled_) continue;
+            if (c->mayHave(Component::kUpdate)) updates_.push_back(c.get());
+            if (c->mayHave(Component::kLateUpdate)) lateUpdates_.push_back(c.get());
+            if (c->mayHave(Component::kFixedUpdate)) fixedUpdates_.push_back(c.get());
+        }
     }
     liveVersion_ = version_;
+}
+
+void Scene::runHook(Component::HookBits hook) {
+    if (liveVersion_ != version_) rebuildLive();
+    std::vector<Component*>& list = visitList(hook);
+    // Components made live during the pass wait for the next one; those
+    // switched off during it are skipped.
+    const std::size_t n = list.size();
+    bool lost = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Component& c = *list[i];
+        if (!c.enabled() || !c.gameObject().activeInHierarchy()) continue;
+        if (hook == Component::kUpdate) c.update();
+        else if (hook == Component::kLateUpdate) c.lateUpdate();
+        else c.fixedUpdate();
+        lost = lost || !c.mayHave(hook);
+    }
+    // Those whose hook turned out to be the base's empty one are not visited again.
+    if (lost) std::erase_if(list, [hook](const Component* c) { return !c->mayHave(hook); });
 }
 
 // --- delayed calls ---

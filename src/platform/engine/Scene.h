@@ -83,8 +83,10 @@ public:
     std::size_t runningRoutines() const { return routines_.size(); }
 
     void runStarts();
-    template <class Hook>
-    void forEachLive(Hook hook);  // enabled components of active objects, scene order
+    // Runs one every-frame or physics hook (Component::kUpdate, ...) of the
+    // started, enabled components of active objects, in scene order,
+    // skipping those whose class has no such hook.
+    void runHook(Component::HookBits hook);
     void runDueInvokes(double now);
     void resumeRoutines(double now, WaitKind stage);
     void removeDestroyed();
@@ -117,26 +119,15 @@ private:
     std::uint64_t invokeSeq_ = 0;
     bool anyDestroyed_ = false;
     std::uint64_t version_ = 1;
-    // Components with hooks to run: created, started, enabled, on an active
-    // object; rebuilt when the version changes.
-    std::vector<Component*> live_;
+    // Per hook, the components to visit: started, enabled, on an active
+    // object, and not known to lack it; rebuilt when the version changes.
+    std::vector<Component*> updates_, lateUpdates_, fixedUpdates_;
     std::uint64_t liveVersion_ = 0;
+    std::vector<Component*>& visitList(Component::HookBits hook);
     // Components not started yet, in the order they were added.
     std::vector<Component*> unstarted_;
     std::uint64_t startsCheckedAt_ = 0;
     void rebuildLive();
 };
-
-template <class Hook>
-void Scene::forEachLive(Hook hook) {
-    if (liveVersion_ != version_) rebuildLive();
-    // Components made live during the pass wait for the next one; those
-    // switched off during it are skipped.
-    const std::size_t n = live_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component& c = *live_[i];
-        if (c.enabled() && c.gameObject().activeInHierarchy()) hook(c);
-    }
-}
 
 }  // namespace dl

@@ -90,6 +90,10 @@ public:
     std::size_t bodyCount() const { return records_.size(); }
     std::size_t triggerPairCount() const { return pairs_.size(); }
     btDiscreteDynamicsWorld& dynamicsWorld() { return *world_; }
+    // Bodies made or taken out, static ones moved and layers changed, so
+    // far: a pointer kept to one of Bullet's objects, and what was learnt of
+    // where the static bodies lie, stay good while this count stays the same.
+    std::uint64_t layoutChanges() const { return layoutChanges_; }
 
 private:
     // A Bullet object the scene asks for this step.
@@ -136,6 +140,7 @@ private:
     std::uint64_t syncedFrame_ = ~std::uint64_t{0};
     std::uint64_t gatheredVersion_ = 0;
     std::uint64_t serial_ = 0;
+    std::uint64_t layoutChanges_ = 0;
     std::map<ComponentId, std::unique_ptr<BodyRecord>> records_;  // by the Rigidbody's or collider's id
     std::map<ComponentId, Wanted> wanted_;                        // during a sync
     std::vector<Rigidbody*> liveBodies_;                          // every Rigidbody in the scene, sorted

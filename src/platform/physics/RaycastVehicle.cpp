@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/LayeredRay.h"
+#include "platform/physics/WheelGround.h"
 
 namespace dl {
 
@@ -17,10 +18,11 @@ struct GroundRaycaster : btVehicleRaycaster {
     PhysicsWorld* world = nullptr;
     RayQuery query;
     std::vector<LayerMask> hitLayers;
+    WheelGround ground;
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        LayeredRay ray(from, to, query);
-        world->dynamicsWorld().rayTest(from, to, ray);
+        // Bullet casts the wheels in order, so the count so far is this wheel's number.
+        const GroundRay ray = ground.cast(hitLayers.size(), *world, from, to, query);
         hitLayers.push_back(ray.collider ? ray.record->layers : 0);
         if (!ray.collider) return nullptr;
         result.m_hitPointInWorld = ray.point;
@@ -71,6 +73,7 @@ bool RaycastVehicle::attach(Engine& engine, Rigidbody& rb) {
 void RaycastVehicle::build(PhysicsWorld& world, Rigidbody& rb) {
     bt_->raycaster.world = &world;
     bt_->raycaster.query = RayQuery{ground_, false, bt_->body};
+    bt_->raycaster.ground.forget();
     btRaycastVehicle::btVehicleTuning t;
     t.m_suspensionStiffness = tuning_.stiffness;
     t.m_suspensionCompression = tuning_.compressionDamping;
@@ -86,6 +89,9 @@ void RaycastVehicle::build(PhysicsWorld& world, Rigidbody& rb) {
     }
     bt_->body->setActivationState(DISABLE_DEACTIVATION);
 }
+
+void RaycastVehicle::setGroundCache(bool on) { WheelGround::setEnabled(on); }
+bool RaycastVehicle::groundCache() { return WheelGround::enabled(); }
 
 void RaycastVehicle::setDrive(std::size_t wheel, const WheelDrive& drive) {
     if (wheel < drives_.size()) drives_[wheel] = drive;
@@ -150,6 +156,7 @@ void RaycastVehicle::setBodyMotion(Vec3 velocity, Vec3 angularVelocity) {
 
 void RaycastVehicle::reset() {
     if (bt_->vehicle) bt_->vehicle->resetSuspension();
+    bt_->raycaster.ground.forget();
     for (WheelContact& c : contacts_) c = WheelContact{};
 }
 

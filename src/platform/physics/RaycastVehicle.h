@@ -80,6 +80,11 @@ public:
     // Forgets suspension motion (after a teleport).
     void reset();
 
+    // The wheels' rays start from the triangle each wheel stood on last
+    // step (WheelGround.h); on by default, for every vehicle in the process.
+    static void setGroundCache(bool on);
+    static bool groundCache();
+
     std::size_t wheelCount() const { return mounts_.size(); }
     const WheelContact& contact(std::size_t wheel) const { return contacts_[wheel]; }
 

@@ -167,6 +167,7 @@ std::unique_ptr<BodyRecord> PhysicsWorld::build(const Wanted& w) {
     for (const Collider* c : rec->colliders) rec->layers |= layerBit(c->gameObject().layer());
     if (w.kind == BodyKind::Dynamic) buildDynamic(*rec);
     else buildStatic(*rec, w.kind == BodyKind::Trigger);
+    ++layoutChanges_;
     return rec;
 }
 
@@ -233,11 +234,14 @@ void PhysicsWorld::buildDynamic(BodyRecord& rec) {
 
 // A record that still matches: its layers, and where statics and triggers sit now.
 void PhysicsWorld::refresh(BodyRecord& rec) {
+    const LayerMask before = rec.layers;
     rec.layers = 0;
     for (const Collider* c : rec.colliders) rec.layers |= layerBit(c->gameObject().layer());
+    if (rec.layers != before) ++layoutChanges_;
     if (!rec.body || rec.kind == BodyKind::Dynamic) return;
     const btTransform now = colliderPlacement(*rec.colliders.front(), placementIn(*rec.object, nullptr));
     if (now == rec.placed) return;
+    if (rec.kind == BodyKind::Static) ++layoutChanges_;
     rec.placed = now;
     rec.body->setWorldTransform(now);
     world_->updateSingleAabb(rec.body.get());
@@ -247,6 +251,7 @@ void PhysicsWorld::refresh(BodyRecord& rec) {
 // may be gone by now; a Rigidbody that is still in the scene forgets its handle.
 void PhysicsWorld::release(BodyRecord& rec) {
     if (!rec.body) return;
+    ++layoutChanges_;
     if (btRigidBody* rigid = rec.rigid()) {
         world_->removeRigidBody(rigid);
         if (std::binary_search(liveBodies_.begin(), liveBodies_.end(), rec.rigidbody, std::less<>{}) && rec.rigidbody->body == rigid)

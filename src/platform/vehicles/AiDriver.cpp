@@ -84,9 +84,7 @@ const std::vector<GameObject*>* AiDriver::route() {
 }
 
 Vec3 AiDriver::waypoint(int index) const {
-    const auto& list = waypointsContainer->waypoints;
-    const GameObject* w = list[static_cast<std::size_t>(wrap(index, static_cast<int>(list.size())))];
-    return w ? w->transform().position() : transform().position();
+    return waypointsContainer->at(index) ? waypointsContainer->position(index) : transform().position();
 }
 
 // Across the road at a waypoint, to the right of the way in.
@@ -117,7 +115,8 @@ void AiDriver::advance(const std::vector<GameObject*>& list) {
     const int n = static_cast<int>(list.size());
     currentWaypointIndex = wrap(currentWaypointIndex, n);
     const GameObject* w = list[static_cast<std::size_t>(currentWaypointIndex)];
-    const Vec3 local = w ? transform().inverseTransformPoint(w->transform().position()) : Vec3{0.f};
+    const Vec3 local =
+        w ? transform().inverseTransformPoint(waypointsContainer->position(currentWaypointIndex)) : Vec3{0.f};
     const float distance = glm::length(Vec2{local.x, local.z});
     const float reach = reachRadius + skill_.turnIn;
     if (!w || distance < reach || (local.z < 0.f && distance < 2.5f * reach)) {

@@ -115,7 +115,7 @@ void VehicleController::trackProgress() {
         for (int k = 0; k < n; ++k) {
             const GameObject* w = list[static_cast<std::size_t>(k)];
             if (!w) continue;
-            const Vec3 d = w->transform().position() - here;
+            const Vec3 d = waypoints->position(k) - here;
             const float dd = d.x * d.x + d.z * d.z + d.y * d.y * 4.f;  // height counts more: not the road below a bridge
             if (dd < best) {
                 best = dd;
@@ -129,8 +129,8 @@ void VehicleController::trackProgress() {
         const GameObject* w = at(list, lastWaypoint + ahead);
         const GameObject* after = at(list, lastWaypoint + ahead + 1);
         if (!w || !after) return;
-        const Vec3 p = w->transform().position();
-        const Vec3 along = after->transform().position() - p;
+        const Vec3 p = waypoints->position(lastWaypoint + ahead);
+        const Vec3 along = waypoints->position(lastWaypoint + ahead + 1) - p;
         if (flatDistance(here, p) > kPassReach || glm::dot(Vec2{here.x - p.x, here.z - p.z}, Vec2{along.x, along.z}) < 0.f)
             continue;
         lastWaypoint = (lastWaypoint + ahead) % n;
@@ -148,8 +148,9 @@ bool VehicleController::offRoad() const {
     if (!a || !b) return false;
     const Vec3 here = transform().position();
     const Vec2 p{here.x, here.z};
-    const Vec2 from{a->transform().position().x, a->transform().position().z};
-    const Vec2 to{b->transform().position().x, b->transform().position().z};
+    const Vec3 pa = waypoints->position(lastWaypoint), pb = waypoints->position(lastWaypoint + 1);
+    const Vec2 from{pa.x, pa.z};
+    const Vec2 to{pb.x, pb.z};
     return distanceToSegment(p, from, to) > roadHalfWidth;
 }
 
