@@ -23,9 +23,37 @@
 #include "frontend/SystemServices.h"
 #include "platform/analytics/EventLog.h"
 #include "platform/engine/Log.h"
+#include "platform/os/Os.h"
 #include "race/LevelCatalogue.h"
 
 namespace {
+
+char** gArgs = nullptr;  // the command line, handed on whole to the window's program
+
+#if !DUSTLINE_FRONTEND
+// Without the front end built in, a window is the window program's work:
+// `dustline-window` beside this one takes the same command line, so the
+// tools and the headless core load no window, GL or sound library. Returns
+// only when there is no such program, or it could not be started.
+int handOverToWindow(const char* without) {
+#if defined(DUSTLINE_WINDOW_PROGRAM)
+    const std::filesystem::path self = dl::os::ownProgram();
+    const std::filesystem::path window = self.empty() ? self : self.parent_path() / DUSTLINE_WINDOW_PROGRAM;
+    std::error_code ec;
+    if (!window.empty() && std::filesystem::exists(window, ec)) {
+        const std::string why = dl::os::replaceProcess(window, gArgs);
+        std::fprintf(stderr, "dustline: could not start the window's program %s: %s\n", window.c_str(), why.c_str());
+        return 2;
+    }
+    std::fprintf(stderr, "dustline: the window's program %s is missing: build it (scripts/run builds it) or use %s\n",
+                 window.empty() ? DUSTLINE_WINDOW_PROGRAM : window.c_str(), without);
+    return 2;
+#else
+    std::fprintf(stderr, "dustline: this build has no window (built with DUSTLINE_FRONTEND=OFF); use %s\n", without);
+    return 2;
+#endif
+}
+#endif
 
 #if defined(__EMSCRIPTEN__) && DUSTLINE_FRONTEND
 // In the browser the page is the driver's other end (window.dustline.drive,
@@ -152,11 +180,9 @@ int runWindow(dl::GameOptions options, int level, int quality, const std::string
         },
         fe);
 #else
-    // Built without the front end (-DDUSTLINE_FRONTEND=OFF): the options are
-    // read as ever, but there is no window to open.
+    // The options are read as ever; the window is another program's.
     (void)options, (void)level, (void)quality, (void)scene, (void)fe;
-    std::fprintf(stderr, "dustline: this build has no window (built with DUSTLINE_FRONTEND=OFF); use --headless\n");
-    return 2;
+    return handOverToWindow("--headless");
 #endif
 }
 
@@ -175,14 +201,14 @@ int runReplay(const std::filesystem::path& dataDir, int level, const std::vector
     return dl::fe::runWindow([run]() { return dl::startReplay(run); }, fe);
 #else
     (void)fe, (void)speed;
-    std::fprintf(stderr, "dustline: this build has no window (built with DUSTLINE_FRONTEND=OFF); use verify\n");
-    return 2;
+    return handOverToWindow("verify");
 #endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    gArgs = argv;
     dl::setDiagnosticName(std::string(dl::kAppName));
     CLI::App app{"Dustline: an arcade quad-bike racer"};
     dl::GameOptions options;

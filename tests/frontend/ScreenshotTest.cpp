@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -146,6 +148,27 @@ std::size_t goldInTopRight(const RgbaImage& img) {
 
 // `dustline replay FILE --screenshot` as for the game: a night level's
 // recording (nobody drives it), in a wide window.
+// The window is the window program's: the core hands it the command line,
+// and without it says so and fails rather than taking no picture quietly.
+TEST(WindowProgram, TheCoreHandsTheWindowOnAndSaysSoWhenItIsMissing) {
+    const fs::path core = DUSTLINE_EXE;
+    EXPECT_TRUE(fs::exists(core.parent_path() / "dustline-window"));
+    const fs::path alone = scratch("core-alone");
+    fs::remove_all(alone);
+    fs::create_directories(alone);
+    fs::copy_file(core, alone / "dustline");
+    const fs::path log = scratch("core-alone.log"), png = scratch("core-alone.png");
+    fs::remove(png);
+    const std::string cmd = (alone / "dustline").string() + " --data-dir " + scratch("core-alone-data").string() +
+                            " --screenshot " + png.string() + " > " + log.string() + " 2>&1";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(fs::exists(png));
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find((alone / "dustline-window").string() + " is missing"), std::string::npos) << text.str();
+}
+
 TEST(ScreenshotReplay, AReplayIsPicturedWithItsLabelWhereTheButtonsWere) {
     RunRecording run;
     run.level = 4;

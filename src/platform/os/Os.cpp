@@ -176,6 +176,17 @@ bool runnable(const std::string& program) {
     return false;
 }
 
+std::filesystem::path ownProgram() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self;
+}
+
+std::string replaceProcess(const std::filesystem::path& program, char* const argv[]) {
+    execv(program.c_str(), argv);
+    return errorText(errno);
+}
+
 // A child starts the program as a grandchild and leaves at once, so the
 // program belongs to init and this process never waits on it or reaps it.
 // Everything the children use is made before the fork, as the caller may

@@ -96,6 +96,12 @@ bool writeFileDurably(const std::filesystem::path& file, std::string_view bytes,
 
 // Whether `program` (a path, or a name looked up in $PATH) can be run.
 bool runnable(const std::string& program);
+// This process's own program file; empty where the system does not say.
+std::filesystem::path ownProgram();
+// Runs `program` in this process's place with the arguments `argv` (ending
+// in a null), keeping its files and output. Returns only when that failed,
+// with the reason.
+std::string replaceProcess(const std::filesystem::path& program, char* const argv[]);
 // Starts `program argument` without a shell and without waiting for it; the
 // program gets none of this process's files or output. False when it could
 // not be started.
