@@ -183,8 +183,13 @@ std::filesystem::path ownProgram() {
 }
 
 std::string replaceProcess(const std::filesystem::path& program, char* const argv[]) {
+#if defined(__EMSCRIPTEN__)
+    (void)program, (void)argv;
+    return "a page cannot start programs";
+#else
     execv(program.c_str(), argv);
     return errorText(errno);
+#endif
 }
 
 // A child starts the program as a grandchild and leaves at once, so the
