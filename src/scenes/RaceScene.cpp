@@ -3,6 +3,7 @@
 // opponents, the live ranking, and the race screen. Everything a level may
 // switch on (scenery, track directions, tracks) starts inactive.
 
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
 #include "data/Rules.h"
 #include "menus/RaceRecord.h"
@@ -16,7 +17,6 @@
 #include "platform/vehicles/VehicleCamera.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/FinishLine_Ostrel.h"
-#include "race/LevelCatalogue.h"
 #include "race/Pause.h"
 #include "race/BikeSounds.h"
 #include "race/PlaceCallout.h"
