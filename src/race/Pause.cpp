@@ -11,9 +11,9 @@
 #include "data/Model.h"
 #include "data/RaceSlots.h"
 #include "data/Rules.h"
-#include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
+#include "race/Player_Position.h"
 #include "race/RaceGuard.h"
 
 namespace dl {

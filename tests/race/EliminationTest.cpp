@@ -12,9 +12,9 @@
 #include "data/Keys.h"
 #include "data/RaceSlots.h"
 #include "opponents/Ostrel_AI.h"
-#include "opponents/Player_Position.h"
 #include "race/Checkpoint_Ostrel.h"
 #include "race/Pause.h"
+#include "race/Player_Position.h"
 #include "scenes/Scenes.h"
 
 namespace dl {
