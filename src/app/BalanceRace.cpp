@@ -12,12 +12,12 @@
 #include "app/Game.h"
 #include "app/KeyDriver.h"
 #include "data/Keys.h"
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
+#include "data/RaceSlots.h"
 #include "menus/playerStatistics.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
-#include "race/LevelCatalogue.h"
-#include "race/RaceSlots.h"
 #include "scenes/Scenes.h"
 
 namespace dl {

@@ -9,12 +9,12 @@
 #include "ads/LocalAds.h"
 #include "data/Keys.h"
 #include "data/Model.h"
+#include "data/RaceSlots.h"
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
 #include "platform/analytics/EventLog.h"
 #include "platform/share/InstallShare.h"
 #include "platform/store/DataDirLock.h"
-#include "race/RaceSlots.h"
 #include "race/RunArchive.h"
 #include "scenes/Scenes.h"
 

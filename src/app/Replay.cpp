@@ -9,11 +9,11 @@
 
 #include "ads/LocalAds.h"
 #include "data/Keys.h"
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
+#include "data/RaceSlots.h"
 #include "platform/os/Os.h"
 #include "race/BuildId.h"
-#include "race/LevelCatalogue.h"
-#include "race/RaceSlots.h"
 #include "race/RunArchive.h"
 #include "race/RunRecorder.h"
 #include "scenes/RaceHud.h"

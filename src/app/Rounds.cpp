@@ -3,13 +3,13 @@
 #include <array>
 
 #include "data/Keys.h"
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
 #include "data/Rules.h"
 #include "menus/MenuScreen.h"
 #include "menus/playerStatistics.h"
 #include "platform/ads/LocalAdMediation.h"
 #include "platform/engine/Widgets.h"
-#include "race/LevelCatalogue.h"
 #include "data/RaceOutcome.h"
 
 namespace dl {

@@ -18,13 +18,13 @@
 #include "app/RecordsCommand.h"
 #include "app/Replay.h"
 #include "app/Rounds.h"
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/SystemServices.h"
 #include "platform/analytics/EventLog.h"
 #include "platform/engine/Log.h"
 #include "platform/os/Os.h"
-#include "race/LevelCatalogue.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 
 #include "data/Coins.h"
+#include "data/LevelCatalogue.h"
 #include "platform/engine/Engine.h"
 #include "platform/store/RecordTable.h"
-#include "race/LevelCatalogue.h"
 
 namespace dl {
 

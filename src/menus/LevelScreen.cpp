@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
 #include "data/Records.h"
 #include "data/Rules.h"
 #include "platform/engine/Engine.h"
-#include "race/LevelCatalogue.h"
 
 namespace dl {
 

@@ -8,9 +8,9 @@
 #include <array>
 #include <vector>
 
+#include "data/LevelCatalogue.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Widgets.h"
-#include "race/LevelCatalogue.h"
 
 namespace dl {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "data/RaceSlots.h"
 #include "platform/engine/Engine.h"
 #include "race/LapGate.h"
-#include "race/RaceSlots.h"
 
 namespace dl {
 

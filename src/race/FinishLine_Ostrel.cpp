@@ -1,9 +1,9 @@
 #include "race/FinishLine_Ostrel.h"
 
+#include "data/RaceSlots.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/LapGate.h"
-#include "race/RaceSlots.h"
 
 namespace dl {
 

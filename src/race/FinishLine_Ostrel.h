@@ -6,8 +6,8 @@
 
 #include <array>
 
+#include "data/RaceSlots.h"
 #include "platform/engine/Component.h"
-#include "race/RaceSlots.h"
 
 namespace dl {
 

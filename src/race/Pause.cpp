@@ -7,14 +7,14 @@
 
 #include "data/Coins.h"
 #include "data/Keys.h"
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
+#include "data/RaceSlots.h"
 #include "data/Rules.h"
-#include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
-#include "race/LevelCatalogue.h"
+#include "race/Player_Position.h"
 #include "race/RaceGuard.h"
-#include "race/RaceSlots.h"
 
 namespace dl {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
+#include "race/Player_Position.h"
 #include "race/RaceGuard.h"
 
 namespace dl {

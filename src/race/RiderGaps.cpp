@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
+#include "race/Player_Position.h"
 
 namespace dl {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "data/RaceSlots.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Widgets.h"
-#include "race/RaceSlots.h"
 
 namespace dl {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "data/Keys.h"
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
+#include "data/RaceSlots.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/AiDriver.h"
 #include "race/BuildId.h"
-#include "race/LevelCatalogue.h"
-#include "race/RaceSlots.h"
 #include "race/RunArchive.h"
 
 namespace dl {

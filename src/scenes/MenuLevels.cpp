@@ -3,9 +3,9 @@
 // under each unlocked one that has a record, and beside it the
 // chosen level's number, mode, field, the level skip and the start button.
 
+#include "data/LevelCatalogue.h"
 #include "menus/LevelScreen.h"
 #include "menus/MenuScreen.h"
-#include "race/LevelCatalogue.h"
 #include "scenes/MenuParts.h"
 #include "scenes/SceneKit.h"
 

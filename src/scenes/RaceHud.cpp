@@ -1,5 +1,6 @@
 #include "scenes/RaceHud.h"
 
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
 #include "platform/engine/Engine.h"
 #include "opponents/Ostrel_AI.h"
@@ -8,7 +9,6 @@
 #include "race/Pause.h"
 #include "race/PlaceCallout.h"
 #include "race/WrongWay.h"
-#include "race/LevelCatalogue.h"
 #include "race/RaceGauges.h"
 #include "race/RunArchive.h"
 #include "race/RiderGaps.h"

@@ -3,11 +3,11 @@
 // opponents, the live ranking, and the race screen. Everything a level may
 // switch on (scenery, track directions, tracks) starts inactive.
 
+#include "data/LevelCatalogue.h"
 #include "data/Model.h"
 #include "data/Rules.h"
 #include "menus/RaceRecord.h"
 #include "opponents/Ostrel_AI.h"
-#include "opponents/Player_Position.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Renderer.h"
 #include "platform/physics/Physics.h"
@@ -16,11 +16,11 @@
 #include "platform/vehicles/VehicleCamera.h"
 #include "platform/vehicles/VehicleController.h"
 #include "race/FinishLine_Ostrel.h"
-#include "race/LevelCatalogue.h"
 #include "race/Pause.h"
 #include "race/BikeSounds.h"
 #include "race/PlaceCallout.h"
 #include "race/Player.h"
+#include "race/Player_Position.h"
 #include "race/RiderGaps.h"
 #include "scenes/BikeLooks.h"
 #include "scenes/RaceHud.h"

@@ -16,7 +16,7 @@
 #include "app/Driver.h"
 #include "app/Replay.h"
 #include "data/Keys.h"
-#include "race/RaceSlots.h"
+#include "data/RaceSlots.h"
 #include "race/RunArchive.h"
 #include "scenes/Scenes.h"
 

@@ -10,11 +10,11 @@
 
 #include "Fixture.h"
 #include "data/Keys.h"
+#include "data/RaceSlots.h"
 #include "opponents/Ostrel_AI.h"
-#include "opponents/Player_Position.h"
 #include "race/Checkpoint_Ostrel.h"
 #include "race/Pause.h"
-#include "race/RaceSlots.h"
+#include "race/Player_Position.h"
 #include "scenes/Scenes.h"
 
 namespace dl {

@@ -8,7 +8,7 @@
 #include "Fixture.h"
 #include "app/Game.h"
 #include "data/Keys.h"
-#include "race/LevelCatalogue.h"
+#include "data/LevelCatalogue.h"
 #include "race/Pause.h"
 #include "race/Player.h"
 #include "scenes/Scenes.h"

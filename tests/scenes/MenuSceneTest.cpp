@@ -17,10 +17,10 @@
 #include "Fixture.h"
 #include "ads/LocalAds.h"
 #include "app/Driver.h"
+#include "data/LevelCatalogue.h"
 #include "menus/endScreen.h"
 #include "platform/analytics/EventLog.h"
 #include "platform/engine/Widgets.h"
-#include "race/LevelCatalogue.h"
 #include "scenes/Scenes.h"
 
 namespace dl {

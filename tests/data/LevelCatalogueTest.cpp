@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "race/LevelCatalogue.h"
+#include "data/LevelCatalogue.h"
 
 namespace dl {
 namespace {

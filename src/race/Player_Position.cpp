@@ -1,4 +1,4 @@
-#include "opponents/Player_Position.h"
+#include "race/Player_Position.h"
 
 #include <algorithm>
 #include <string>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "opponents/Player_Position.h"
 #include "race/FinishLine_Ostrel.h"
+#include "race/Player_Position.h"
 
 namespace dl {
 namespace {

@@ -9,8 +9,8 @@
 #include <array>
 #include <vector>
 
+#include "data/RaceSlots.h"
 #include "opponents/Ostrel_AI.h"
-#include "race/RaceSlots.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Widgets.h"
 

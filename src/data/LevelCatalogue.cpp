@@ -1,4 +1,4 @@
-#include "race/LevelCatalogue.h"
+#include "data/LevelCatalogue.h"
 
 namespace dl {
 
