@@ -2,7 +2,6 @@
 
 #include "ads/AdService.h"
 #include "ads/BannerRoutine.h"
-#include "data/Keys.h"
 #include "data/Model.h"
 #include "data/RaceOutcome.h"
 #include "data/Rules.h"
@@ -23,8 +22,9 @@ void endScreen::created() {
     engine().setTimeScale(1.f);
     setActive(Loading, true);
     invoke("func", 2.f);
-    engine().setListenerPaused(prefs().getInt(keys::Sound) != 0);
-    if (backgrndMusic) backgrndMusic->gameObject().setActive(prefs().getInt(keys::Music) != 0);
+    const Settings& settings = Model::of(engine()).settings;
+    engine().setListenerPaused(settings.soundMuted());
+    if (backgrndMusic) backgrndMusic->gameObject().setActive(settings.musicOn());
 }
 
 void endScreen::update() {
@@ -40,7 +40,7 @@ void endScreen::func() {
     if (!won)
         if (Analytics* analytics = engine().service<Analytics>())
             analytics->customEvent("LevelNumber",
-                                   {{"Levels :", std::int64_t{prefs().getInt(keys::LockNumber)}}});
+                                   {{"Levels :", std::int64_t{Model::of(engine()).progress.unlocked()}}});
     setActive(MainPanel, true);
 }
 
