@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/LayeredRay.h"
 
@@ -120,8 +121,8 @@ void RaycastVehicle::readContacts() {
         const auto& hits = bt_->raycaster.hitLayers;
         c.groundLayers = c.onGround && static_cast<std::size_t>(i) < hits.size() ? hits[static_cast<std::size_t>(i)] : 0;
         const float s = w.m_steering;
-        const btVector3 forward = chassis.getBasis() * btVector3(std::sin(s), 0, std::cos(s));
-        const btVector3 right = chassis.getBasis() * btVector3(std::cos(s), 0, -std::sin(s));
+        const btVector3 forward = chassis.getBasis() * btVector3(sim::sin(s), 0, sim::cos(s));
+        const btVector3 right = chassis.getBasis() * btVector3(sim::cos(s), 0, -sim::sin(s));
         const btVector3 at = bt_->body->getVelocityInLocalPoint(w.m_raycastInfo.m_contactPointWS - chassis.getOrigin());
         c.forwardSpeed = at.dot(forward);
         c.sideSpeed = at.dot(right);
