@@ -1,0 +1,100 @@
+// The simulation's fingerprint: whole races on the autopilot give the same
+// body states, bit for bit, on every machine the game builds for (x86-64,
+// arm64, the browser). The constants are the same on all of them.
+//
+// Any change to what a race computes (the handling, the physics, Bullet's
+// build, the float functions, a new body in the scene) changes them: a
+// commit that means to change the simulation updates them in the same
+// commit and says why, so that a change nobody meant shows here, and a
+// machine whose arithmetic differs fails here before a player's recording
+// fails to verify on it.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/HashCommand.h"
+
+namespace dl {
+namespace {
+
+struct HashCase {
+    int level;
+    std::uint64_t seed;
+    const char* what;
+    const char* lines;  // dustline hash --level L --seed S
+};
+
+// clang-format off
+const HashCase kCases[] = {
+    {1, 1, "Classic, forward",
+     "level 1 seed 1\n"
+     "frame 1      bodies 5   f3a28208d3d80001\n"
+     "frame 50     bodies 5   d0b70017ffd581e4\n"
+     "frame 250    bodies 5   d0a7ed6072f8222d\n"
+     "frame 1000   bodies 5   b7fe102759ddc2fe\n"
+     "end 3561     bodies 5   28952037e59495c0\n"},
+    {5, 4, "One vs One, green track",
+     "level 5 seed 4\n"
+     "frame 1      bodies 2   440edd84d8469102\n"
+     "frame 50     bodies 2   16587048b9100645\n"
+     "frame 250    bodies 2   9c7d163434c821d1\n"
+     "frame 1000   bodies 2   f9c09eb8e6cdf966\n"
+     "end 3286     bodies 2   b39678d09696b58d\n"},
+    {7, 2, "Elimination",
+     "level 7 seed 2\n"
+     "frame 1      bodies 5   f3a28208d3d80001\n"
+     "frame 50     bodies 5   604865686f24c57a\n"
+     "frame 250    bodies 5   f4d02b2ab66efbe3\n"
+     "frame 1000   bodies 5   05549b0939e49cba\n"
+     "end 4702     bodies 5   d27d07a22d1950c7\n"},
+    {9, 3, "Time Trial",
+     "level 9 seed 3\n"
+     "frame 1      bodies 5   f3a28208d3d80001\n"
+     "frame 50     bodies 5   12b4aaafd3529481\n"
+     "frame 250    bodies 5   38cceaa03d229946\n"
+     "frame 1000   bodies 5   37d16c6c91d383ce\n"
+     "end 3518     bodies 5   56dd64a0d442dbc6\n"},
+    {10, 4, "Classic, green track backwards",
+     "level 10 seed 4\n"
+     "frame 1      bodies 5   29b6ed1a66ce2f81\n"
+     "frame 50     bodies 5   1e5a38bd8ab65580\n"
+     "frame 250    bodies 5   ee3a4e79c0059353\n"
+     "frame 1000   bodies 5   3751c16745d14eb9\n"
+     "end 3189     bodies 5   8b992242195b1985\n"},
+};
+// clang-format on
+
+TEST(RaceHashTest, WholeRacesComeToTheKnownBodyStates) {
+    for (const HashCase& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed << " (" << c.what << ")");
+        std::ostringstream out, err;
+        ASSERT_EQ(printRaceHashes({c.level, c.seed, 0}, out, err), 0) << err.str();
+        EXPECT_EQ(out.str(), c.lines);
+    }
+}
+
+// A fixed number of frames stops there, after the lines of the frames it
+// reached, which are the whole race's; the same run twice in one process
+// gives the same lines (nothing of one race is left over for the next).
+TEST(RaceHashTest, AShortRunStopsAtItsFramesAndRepeats) {
+    std::ostringstream a, b, err;
+    ASSERT_EQ(printRaceHashes({1, 1, 60}, a, err), 0);
+    ASSERT_EQ(printRaceHashes({1, 1, 60}, b, err), 0);
+    EXPECT_EQ(a.str(), b.str());
+    const std::string whole = kCases[0].lines;
+    const std::string reached = whole.substr(0, whole.find("frame 250"));
+    EXPECT_EQ(a.str().substr(0, reached.size()), reached);
+    EXPECT_EQ(a.str().substr(reached.size(), 24), "end 60       bodies 5   ");
+}
+
+TEST(RaceHashTest, NoLevelGetsOneLineAndExitTwo) {
+    std::ostringstream out, err;
+    EXPECT_EQ(printRaceHashes({51, 1, 0}, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "dustline hash: no level 51 (1 to 50)\n");
+}
+
+}  // namespace
+}  // namespace dl
