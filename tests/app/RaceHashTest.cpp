@@ -32,37 +32,37 @@ const HashCase kCases[] = {
      "level 1 seed 1\n"
      "frame 1      bodies 5   f3a28208d3d80001\n"
      "frame 50     bodies 5   d0b70017ffd581e4\n"
-     "frame 250    bodies 5   d0a7ed6072f8222d\n"
-     "frame 1000   bodies 5   b7fe102759ddc2fe\n"
-     "end 3561     bodies 5   28952037e59495c0\n"},
+     "frame 250    bodies 5   81875ee93f165a76\n"
+     "frame 1000   bodies 5   1e6be37959c8b8d6\n"
+     "end 3561     bodies 5   7401a535f303d115\n"},
     {5, 4, "One vs One, green track",
      "level 5 seed 4\n"
      "frame 1      bodies 2   440edd84d8469102\n"
      "frame 50     bodies 2   16587048b9100645\n"
-     "frame 250    bodies 2   9c7d163434c821d1\n"
-     "frame 1000   bodies 2   f9c09eb8e6cdf966\n"
-     "end 3286     bodies 2   b39678d09696b58d\n"},
+     "frame 250    bodies 2   f9a1e6824d634192\n"
+     "frame 1000   bodies 2   1b693b89b3c520f4\n"
+     "end 3286     bodies 2   6cf9c4b3742e7ac7\n"},
     {7, 2, "Elimination",
      "level 7 seed 2\n"
      "frame 1      bodies 5   f3a28208d3d80001\n"
      "frame 50     bodies 5   604865686f24c57a\n"
-     "frame 250    bodies 5   f4d02b2ab66efbe3\n"
-     "frame 1000   bodies 5   05549b0939e49cba\n"
-     "end 4702     bodies 5   d27d07a22d1950c7\n"},
+     "frame 250    bodies 5   7bba2315713c7b44\n"
+     "frame 1000   bodies 5   8eceb40f0c639ce2\n"
+     "end 4702     bodies 5   986e4fe0f708fc99\n"},
     {9, 3, "Time Trial",
      "level 9 seed 3\n"
      "frame 1      bodies 5   f3a28208d3d80001\n"
      "frame 50     bodies 5   12b4aaafd3529481\n"
-     "frame 250    bodies 5   38cceaa03d229946\n"
-     "frame 1000   bodies 5   37d16c6c91d383ce\n"
-     "end 3518     bodies 5   56dd64a0d442dbc6\n"},
+     "frame 250    bodies 5   a35ae1786c4f8bc5\n"
+     "frame 1000   bodies 5   08b11eebfba5bfe6\n"
+     "end 3511     bodies 5   08ec6af3e0077b76\n"},
     {10, 4, "Classic, green track backwards",
      "level 10 seed 4\n"
      "frame 1      bodies 5   29b6ed1a66ce2f81\n"
      "frame 50     bodies 5   1e5a38bd8ab65580\n"
-     "frame 250    bodies 5   ee3a4e79c0059353\n"
-     "frame 1000   bodies 5   3751c16745d14eb9\n"
-     "end 3189     bodies 5   8b992242195b1985\n"},
+     "frame 250    bodies 5   decfd97af440c609\n"
+     "frame 1000   bodies 5   c39cf15c61b1b62a\n"
+     "end 3189     bodies 5   053fb07f6d9d65a7\n"},
 };
 // clang-format on
 

@@ -3,9 +3,10 @@
 // exponential and power that can change where a body ends up goes through
 // here. The C library's versions differ in the last bit between x86-64,
 // arm64 and the browser, and one ulp is enough for a race to part ways a few
-// hundred steps later; these call SLEEF's portable scalar functions (1 ulp),
-// whose answers are the same bits on every machine. Bullet's own btSin,
-// btAtan2 and the rest call the same functions (scripts/bullet-deps).
+// hundred steps later; these call SLEEF's portable scalar functions, whose
+// answers are the same bits on every machine (SimMath.cpp says which of
+// its versions are). Bullet's own btSin, btAtan2 and the rest call the
+// same ones (scripts/patches/bullet-sleef.patch).
 //
 // scripts/check-maths keeps the game's code on these: outside the front end
 // (drawing, sound), no std::sin, atan2f, glm::slerp and the like.
@@ -14,16 +15,23 @@
 
 namespace dl::sim {
 
-float sin(float x);
-float cos(float x);
-float tan(float x);
-float asin(float x);
-float acos(float x);
-float atan(float x);
-float atan2(float y, float x);
-float exp(float x);
-float pow(float x, float y);
-float hypot(float x, float y);
+// Functions of their arguments alone ([[gnu::const]]): a second call with
+// the same argument is the first one's answer, not another call.
+[[gnu::const]] float sin(float x);
+[[gnu::const]] float cos(float x);
+[[gnu::const]] float tan(float x);
+[[gnu::const]] float asin(float x);
+[[gnu::const]] float acos(float x);
+[[gnu::const]] float atan(float x);
+[[gnu::const]] float atan2(float y, float x);
+[[gnu::const]] float exp(float x);
+[[gnu::const]] float pow(float x, float y);
+[[gnu::const]] float hypot(float x, float y);
+struct SinCos {
+    float sin, cos;
+};
+// Both at once, for a little more than the price of one.
+[[gnu::const]] SinCos sincos(float x);
 
 // glm::angleAxis on these functions: the rotation by `radians` about the
 // unit vector `axis`.
