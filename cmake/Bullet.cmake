@@ -32,3 +32,7 @@ add_library(PkgConfig::BULLET INTERFACE IMPORTED)
 set_target_properties(PkgConfig::BULLET PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${bullet_prefix}/include/bullet"
   INTERFACE_LINK_LIBRARIES "${bullet_prefix}/lib/libBulletDynamics.a;${bullet_prefix}/lib/libBulletCollision.a;${bullet_prefix}/lib/libLinearMath.a;PkgConfig::SLEEF")
+# The prefix's name (its processor and the hash of Bullet's and SLEEF's
+# versions, the patch and the compiler) goes into the build's identity: a
+# recording of another Bullet build is another build's, not a tampered one.
+get_filename_component(DUSTLINE_BULLET_ID "${bullet_prefix}" NAME)
