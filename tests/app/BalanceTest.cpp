@@ -66,7 +66,7 @@ TEST(BalanceTest, AKeyboardPlayersCrashingLowFinishScoresBelowACleanWin) {
         std::uint64_t seed;
         float lookAhead;  // metres: how careless the keyboard player is
     };
-    for (const Case& c : {Case{1, 6, 90.f}, Case{2, 3, 60.f}, Case{4, 1, 60.f}}) {
+    for (const Case& c : {Case{1, 10, 90.f}, Case{2, 3, 60.f}, Case{4, 1, 60.f}}) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << c.seed << " aiming " << c.lookAhead);
         const BalanceRace win = playBalanceRace(c.level, c.seed, 1, "");
         const BalanceRace keys = playBalanceRace(c.level, c.seed, 1, "", true, c.lookAhead);

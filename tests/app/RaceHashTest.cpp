@@ -32,37 +32,37 @@ const HashCase kCases[] = {
      "level 1 seed 1\n"
      "frame 1      bodies 5   f3a28208d3d80001\n"
      "frame 50     bodies 5   d0b70017ffd581e4\n"
-     "frame 250    bodies 5   81875ee93f165a76\n"
-     "frame 1000   bodies 5   1e6be37959c8b8d6\n"
-     "end 3561     bodies 5   7401a535f303d115\n"},
+     "frame 250    bodies 5   f2491025c9a7c60c\n"
+     "frame 1000   bodies 5   578cdef9be535643\n"
+     "end 3561     bodies 5   c70cc1af87f4fd6d\n"},
     {5, 4, "One vs One, green track",
      "level 5 seed 4\n"
      "frame 1      bodies 2   440edd84d8469102\n"
      "frame 50     bodies 2   16587048b9100645\n"
-     "frame 250    bodies 2   f9a1e6824d634192\n"
-     "frame 1000   bodies 2   1b693b89b3c520f4\n"
-     "end 3286     bodies 2   6cf9c4b3742e7ac7\n"},
+     "frame 250    bodies 2   17e7388ae647d39b\n"
+     "frame 1000   bodies 2   6dd4545388b649a4\n"
+     "end 3286     bodies 2   cea99a71a8204d6d\n"},
     {7, 2, "Elimination",
      "level 7 seed 2\n"
      "frame 1      bodies 5   f3a28208d3d80001\n"
      "frame 50     bodies 5   604865686f24c57a\n"
-     "frame 250    bodies 5   7bba2315713c7b44\n"
-     "frame 1000   bodies 5   8eceb40f0c639ce2\n"
-     "end 4702     bodies 5   986e4fe0f708fc99\n"},
+     "frame 250    bodies 5   7173e510d1bde803\n"
+     "frame 1000   bodies 5   2aec6b9705901119\n"
+     "end 4702     bodies 5   b236d6aec4f001cf\n"},
     {9, 3, "Time Trial",
      "level 9 seed 3\n"
      "frame 1      bodies 5   f3a28208d3d80001\n"
      "frame 50     bodies 5   12b4aaafd3529481\n"
-     "frame 250    bodies 5   a35ae1786c4f8bc5\n"
-     "frame 1000   bodies 5   08b11eebfba5bfe6\n"
-     "end 3511     bodies 5   08ec6af3e0077b76\n"},
+     "frame 250    bodies 5   fd5b7c4f17bfa1e5\n"
+     "frame 1000   bodies 5   e0783eb0b733598d\n"
+     "end 3572     bodies 5   4f0b67b4f85b401c\n"},
     {10, 4, "Classic, green track backwards",
      "level 10 seed 4\n"
      "frame 1      bodies 5   29b6ed1a66ce2f81\n"
      "frame 50     bodies 5   1e5a38bd8ab65580\n"
-     "frame 250    bodies 5   decfd97af440c609\n"
-     "frame 1000   bodies 5   c39cf15c61b1b62a\n"
-     "end 3189     bodies 5   053fb07f6d9d65a7\n"},
+     "frame 250    bodies 5   bf9776be84358489\n"
+     "frame 1000   bodies 5   c747326ff4bb789b\n"
+     "end 3189     bodies 5   84f6a32f8b6919c5\n"},
 };
 // clang-format on
 

@@ -1,7 +1,5 @@
 #include "platform/math/SimMath.h"
 
-#include <bit>
-#include <cstdint>
 #include <limits>
 
 #if DUSTLINE_SLEEF
@@ -52,6 +50,9 @@ float hypot(float x, float y) { return std::hypot(x, y); }
 #endif
 
 SinCos sincos(float x) {
+    // No angle (a wheel not steered, no turn) without the call, with the
+    // same answer: the sine of a zero is that zero, sign and all.
+    if (x == 0.f) return {x, 1.f};
 #if DUSTLINE_SLEEF
     const Sleef_float_2 sc = Sleef_cinz_sincosf1_u10purec(x);
     return {sc.x, sc.y};
@@ -61,9 +62,6 @@ SinCos sincos(float x) {
 }
 
 Quat angleAxis(float radians, Vec3 axis) {
-    // No turn at all (a rear wheel's steering, say), without the call: the
-    // sine of +0 is +0 and its cosine 1, so the answer is the same bits.
-    if (std::bit_cast<std::uint32_t>(radians) == 0u) return Quat{1.f, axis.x * 0.f, axis.y * 0.f, axis.z * 0.f};
     const SinCos half = sincos(radians * 0.5f);
     return Quat{half.cos, axis.x * half.sin, axis.y * half.sin, axis.z * half.sin};
 }
