@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/WaypointContainer.h"
 
@@ -38,7 +39,7 @@ void KeyDriver::drive(Engine& engine, float dt) {
     if (!vc || !player->activeInHierarchy()) return;
     const Vec3 here = vc->transform().position();
     const Vec3 local = vc->transform().inverseTransformPoint(aimPoint(*vc, here, lookAhead_));
-    const float angle = std::atan2(local.x, local.z);
+    const float angle = sim::atan2(local.x, local.z);
     engine.setKeyNow(keycode::UpArrow, true);
     engine.setKeyNow(keycode::RightArrow, angle > kDeadBand);
     engine.setKeyNow(keycode::LeftArrow, angle < -kDeadBand);

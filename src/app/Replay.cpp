@@ -12,6 +12,7 @@
 #include "data/LevelCatalogue.h"
 #include "data/Model.h"
 #include "data/RaceSlots.h"
+#include "platform/math/SimMath.h"
 #include "platform/os/Os.h"
 #include "race/BuildId.h"
 #include "race/RunArchive.h"
@@ -152,7 +153,7 @@ std::optional<std::string> firstOtherPose(const RunRecording& run, const std::ve
         if (mine.position == kept.position && mine.rotation == kept.rotation) continue;
         const float metres = glm::distance(mine.position, kept.position);
         const float degrees =
-            glm::degrees(2.f * std::acos(std::min(1.f, std::abs(glm::dot(mine.rotation, kept.rotation)))));
+            glm::degrees(2.f * sim::acos(std::min(1.f, std::abs(glm::dot(mine.rotation, kept.rotation)))));
         return fmt::format("{} is {:.3f} m and {:.2f} degrees from the recorded one", poseTime(k), metres, degrees);
     }
     return std::nullopt;

@@ -15,6 +15,7 @@
 #include "app/Career.h"
 #include "app/Driver.h"
 #include "app/Game.h"
+#include "app/HashCommand.h"
 #include "app/RecordsCommand.h"
 #include "app/Replay.h"
 #include "app/Rounds.h"
@@ -296,8 +297,15 @@ int main(int argc, char** argv) {
     replay->add_option("--after", fe.after, "with --screenshot: seconds of the replay's display before it is taken")
         ->check(CLI::Range(0.0, 3600.0));
     replay->add_option("--size", size, "window size in pixels, W (16:9) or WxH");
+    CLI::App* hash = app.add_subcommand("hash", "race a level on the autopilot and print hashes of every body's state");
+    dl::HashOptions hashing;
+    hash->add_option("--level", hashing.level, "the level to race (1 to 50)")->check(CLI::Range(1, 50));
+    hash->add_option("--seed", hashing.seed, "seed for the opponents and everything random (1)");
+    hash->add_option("--frames", hashing.frames, "frames to run (0.02 s each); without, until the player finishes")
+        ->check(CLI::Range(1, 1'000'000));
     CLI11_PARSE(app, argc, argv);
     if (*verify) return dl::verifyRunFile(runFile, std::cout, std::cerr);
+    if (*hash) return dl::printRaceHashes(hashing, std::cout, std::cerr);
 
     if (*balance) {
         if (!parseLevels(levels, balancing)) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/vehicles/VehicleController.h"
@@ -117,7 +118,7 @@ void Ostrel_AI::FixedRaycasts() {
         std::array<Vec2, kObstacleRays.size()> cs;
         for (std::size_t k = 0; k < cs.size(); ++k) {
             const float a = glm::radians(kObstacleRays[k].angleDegrees);
-            cs[k] = {std::cos(a), std::sin(a)};
+            cs[k] = {sim::cos(a), sim::sin(a)};
         }
         return cs;
     }();

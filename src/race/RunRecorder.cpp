@@ -7,6 +7,7 @@
 #include "data/Model.h"
 #include "data/RaceSlots.h"
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/vehicles/AiDriver.h"
 #include "race/BuildId.h"
 #include "race/RunArchive.h"
@@ -93,8 +94,8 @@ void RunRecorder::samplePose() {
         if (at > t) break;
         const float span = t - lastSampleAt_;
         const float f = span > 0.f ? std::clamp((at - lastSampleAt_) / span, 0.f, 1.f) : 1.f;
-        run_.poses.push_back({glm::mix(lastPose_.position, now.position, f),
-                              glm::slerp(lastPose_.rotation, now.rotation, f)});
+        run_.poses.push_back(
+            {glm::mix(lastPose_.position, now.position, f), sim::slerp(lastPose_.rotation, now.rotation, f)});
     }
     lastSampleAt_ = t;
     lastPose_ = now;

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/math/SimMath.h"
 #include "platform/os/Os.h"
 
 namespace dl {
@@ -318,7 +319,7 @@ std::optional<Pose> RunRecording::poseAt(float t) const {
     if (k + 1 >= poses.size()) return poses.back();
     const float f = at - static_cast<float>(k);
     return Pose{glm::mix(poses[k].position, poses[k + 1].position, f),
-                glm::slerp(poses[k].rotation, poses[k + 1].rotation, f)};
+                sim::slerp(poses[k].rotation, poses[k + 1].rotation, f)};
 }
 
 Pose asKept(const Pose& pose) { return poseOf(unitsOf(pose)); }

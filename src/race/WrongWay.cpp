@@ -6,6 +6,7 @@
 #include "opponents/Ostrel_AI.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Math.h"
+#include "platform/math/SimMath.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/WaypointContainer.h"
 #include "race/RaceGuard.h"
@@ -76,7 +77,7 @@ void WrongWay::update() {
     if (!warning) return;
     // A slow pulse, never fading out of sight.
     shownFor_ += dt;
-    const float pulse = 0.75f + 0.25f * std::cos(6.2831853f * kPulseHz * shownFor_);
+    const float pulse = 0.75f + 0.25f * sim::cos(6.2831853f * kPulseHz * shownFor_);
     if (Label) Label->color.a = pulse;
 }
 

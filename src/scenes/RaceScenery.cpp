@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Renderer.h"
+#include "platform/math/SimMath.h"
 #include "scenes/SceneKit.h"
 #include "scenes/TrackGeometry.h"
 
@@ -43,9 +44,9 @@ template <class Place>
 void ring(int count, float radius, float spread, Place place) {
     for (int i = 0; i < count; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
-        const float wobble = std::sin(static_cast<float>(i) * 12.9898f) * 0.5f + 0.5f;
+        const float wobble = sim::sin(static_cast<float>(i) * 12.9898f) * 0.5f + 0.5f;
         const float r = radius + spread * wobble;
-        place(i, Vec3{kCentre.x + r * std::cos(a), 0.f, kCentre.y + r * std::sin(a)}, wobble);
+        place(i, Vec3{kCentre.x + r * sim::cos(a), 0.f, kCentre.y + r * sim::sin(a)}, wobble);
     }
 }
 
@@ -70,7 +71,7 @@ void streetLamps(Scene& s, GameObject* parent) {
             placed.push_back(spot.at);
             GameObject* lamp = kit::object(s, "StreetLamp" + std::to_string(n), parent);
             lamp->transform().setLocalPosition(spot.at);
-            lamp->transform().setLocalRotation(glm::angleAxis(std::atan2(-spot.towardRoad.z, spot.towardRoad.x), kUp));
+            lamp->transform().setLocalRotation(sim::angleAxis(sim::atan2(-spot.towardRoad.z, spot.towardRoad.x), kUp));
             auto* r = lamp->addComponent<Renderer>();
             r->mesh = "street_lamp";
             r->materials = {metal};

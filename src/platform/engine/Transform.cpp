@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/math/SimMath.h"
 
 namespace dl {
 
@@ -53,7 +54,7 @@ void Transform::rotate(Vec3 degrees, Space space) {
 
 void Transform::rotateAround(Vec3 axis, float radians, Space space) {
     if (glm::length(axis) == 0.f) return;
-    const Quat turn = glm::angleAxis(radians, glm::normalize(axis));
+    const Quat turn = sim::angleAxis(radians, glm::normalize(axis));
     if (space == Space::Self) setLocalRotation(localRotation_ * turn);
     else setRotation(turn * rotation());
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/LayeredRay.h"
 #include "platform/physics/WheelGround.h"
@@ -125,9 +126,9 @@ void RaycastVehicle::readContacts() {
         c.normal = bt::vec(w.m_raycastInfo.m_contactNormalWS);
         const auto& hits = bt_->raycaster.hitLayers;
         c.groundLayers = c.onGround && static_cast<std::size_t>(i) < hits.size() ? hits[static_cast<std::size_t>(i)] : 0;
-        const float s = w.m_steering;
-        const btVector3 forward = chassis.getBasis() * btVector3(std::sin(s), 0, std::cos(s));
-        const btVector3 right = chassis.getBasis() * btVector3(std::cos(s), 0, -std::sin(s));
+        const sim::SinCos s = sim::sincos(w.m_steering);
+        const btVector3 forward = chassis.getBasis() * btVector3(s.sin, 0, s.cos);
+        const btVector3 right = chassis.getBasis() * btVector3(s.cos, 0, -s.sin);
         const btVector3 at = bt_->body->getVelocityInLocalPoint(w.m_raycastInfo.m_contactPointWS - chassis.getOrigin());
         c.forwardSpeed = at.dot(forward);
         c.sideSpeed = at.dot(right);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/vehicles/VehicleController.h"
 
 namespace dl {
@@ -39,7 +40,7 @@ constexpr float kLiftFor = 0.5f, kLiftThrottle = 0.4f;
 
 Vec3 flat(Vec3 v) { return {v.x, 0.f, v.z}; }
 
-float angleBetween(Vec3 a, Vec3 b) { return std::acos(std::clamp(glm::dot(a, b), -1.f, 1.f)); }
+float angleBetween(Vec3 a, Vec3 b) { return sim::acos(std::clamp(glm::dot(a, b), -1.f, 1.f)); }
 
 int wrap(int i, int n) { return ((i % n) + n) % n; }
 
@@ -106,7 +107,7 @@ float AiDriver::lateralOnPath() const {
 
 float AiDriver::angleTo(Vec3 target) const {
     const Vec3 local = transform().inverseTransformPoint(target);
-    return std::atan2(local.x, local.z);
+    return sim::atan2(local.x, local.z);
 }
 
 // The waypoint counts as reached within `reachRadius` (and its turn-in),
@@ -253,9 +254,9 @@ float AiDriver::cornerSpeed(const std::vector<GameObject*>& list) const {
         const Vec3 dir = seg / len;
         const float turn = angleBetween(heading, dir);
         if (turn > 0.05f) {
-            const float radius = k == 0 ? len / (2.f * std::sin(std::min(turn, std::numbers::pi_v<float> / 2.f)))
+            const float radius = k == 0 ? len / (2.f * sim::sin(std::min(turn, std::numbers::pi_v<float> / 2.f)))
                                         : std::clamp(std::min(previous, len) * 0.5f, 1.f, 1.5f * reachRadius) /
-                                              std::tan(std::min(turn, 3.f) * 0.5f);
+                                              sim::tan(std::min(turn, 3.f) * 0.5f);
             const float corner = std::sqrt(grip * std::max(radius, 0.5f));
             limit = std::min(limit, std::sqrt(corner * corner + 2.f * braking * travelled));
         }

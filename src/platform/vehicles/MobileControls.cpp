@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/vehicles/AiDriver.h"
 #include "platform/vehicles/DrivingFeel.h"
 #include "platform/vehicles/VehicleCamera.h"
@@ -91,7 +92,7 @@ float MobileControls::keySteer(float target, float dt, float speed) {
     const float rate = 1.f / (outward ? rise : kSteerFall);
     keySteer_ = approach(keySteer_, target, rate * dt);
     const float ease = 1.f + (feel::kKeySteerEase - 1.f) * fast;
-    return std::copysign(std::pow(std::abs(keySteer_), ease), keySteer_);
+    return std::copysign(sim::pow(std::abs(keySteer_), ease), keySteer_);
 }
 
 float MobileControls::schemeSteer() const {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/WaypointContainer.h"
 
@@ -26,7 +27,7 @@ constexpr float kSpotStep = 3.5f;    // metres between the spots tried across th
 Quat facing(Vec3 direction, Quat fallback) {
     const Vec2 flat{direction.x, direction.z};
     if (glm::length(flat) < 1e-3f) return fallback;
-    return glm::angleAxis(std::atan2(flat.x, flat.y), kUp);
+    return sim::angleAxis(sim::atan2(flat.x, flat.y), kUp);
 }
 
 float flatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2{a.x - b.x, a.z - b.z}); }

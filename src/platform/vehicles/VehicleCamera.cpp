@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/vehicles/VehicleController.h"
 
 namespace dl {
@@ -36,7 +37,7 @@ StepPose StepTrail::at(std::uint64_t steps, float sinceStep) const {
     const double shown = static_cast<double>(steps) - 1.0 + static_cast<double>(sinceStep / Time::kFixedStep);
     const double span = static_cast<double>(toStep_ - fromStep_);
     const float k = static_cast<float>(std::clamp((shown - static_cast<double>(fromStep_)) / span, 0.0, 1.0));
-    return {glm::mix(from_.position, to_.position, k), glm::slerp(from_.rotation, to_.rotation, k)};
+    return {glm::mix(from_.position, to_.position, k), sim::slerp(from_.rotation, to_.rotation, k)};
 }
 
 // --- the camera ---
@@ -60,7 +61,7 @@ constexpr float kNitroPull = 0.5f;   // share added while nitro burns
 
 float yawOf(const Quat& rotation) {
     const Vec3 f = rotation * kForward;
-    return std::abs(f.x) + std::abs(f.z) > 1e-4f ? std::atan2(f.x, f.z) : 0.f;
+    return std::abs(f.x) + std::abs(f.z) > 1e-4f ? sim::atan2(f.x, f.z) : 0.f;
 }
 
 // Eases an angle towards another the short way round.
@@ -70,7 +71,7 @@ float easeAngle(float from, float to, float k) {
     return std::remainder(from + d * k, 2.f * pi);
 }
 
-Vec3 along(float yaw) { return {std::sin(yaw), 0.f, std::cos(yaw)}; }
+Vec3 along(float yaw) { return {sim::sin(yaw), 0.f, sim::cos(yaw)}; }
 
 // The rotation that turns the camera's forward (+z) along `direction`.
 Quat lookAlong(Vec3 direction) {
@@ -119,7 +120,7 @@ void VehicleCamera::chase(const StepPose& bike, float dt) {
         pull_ = pull;
         placed_ = true;
     } else {
-        auto ease = [dt](float rate) { return 1.f - std::exp(-rate * dt); };
+        auto ease = [dt](float rate) { return 1.f - sim::exp(-rate * dt); };
         yaw_ = easeAngle(yaw_, yaw, ease(smoothing));
         aimYaw_ = easeAngle(aimYaw_, yaw, ease(kAimRate));
         height_ += (bike.position.y - height_) * ease(kRiseRate);

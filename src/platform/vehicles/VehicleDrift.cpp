@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/DrivingFeel.h"
@@ -23,9 +24,9 @@ Vec3 flatten(Vec3 v, Vec3 up) { return v - up * glm::dot(v, up); }
 
 // `from` turned about `up` towards `to` (both across `up`) by at most `step` radians.
 Vec3 turnTowards(Vec3 from, Vec3 to, Vec3 up, float step) {
-    const float angle = std::atan2(glm::dot(glm::cross(from, to), up), glm::dot(from, to));
+    const float angle = sim::atan2(glm::dot(glm::cross(from, to), up), glm::dot(from, to));
     const float turn = std::clamp(angle, -step, step);
-    return glm::angleAxis(turn, up) * from;
+    return sim::angleAxis(turn, up) * from;
 }
 
 // The travel through a slide: turned towards the nose at kDriftFollow,
@@ -67,7 +68,7 @@ void VehicleController::drift(float dt) {
     // than spinning on its loose rear.
     const float target = held ? in.steer * kDriftYawRate * std::clamp(tuning.handling, 0.5f, 1.5f) : 0.f;
     const float response = held ? kDriftYawResponse : kDriftSettle * drift_;
-    spin += kUp * ((target - glm::dot(spin, kUp)) * (1.f - std::exp(-response * dt)));
+    spin += kUp * ((target - glm::dot(spin, kUp)) * (1.f - sim::exp(-response * dt)));
     const Vec3 velocity = carried(vehicle_->bodyVelocity(), rigidbody_->velocity, transform().forward(), drift_, dt);
     vehicle_->setBodyMotion(velocity, spin);
     if (held) chargeFromSlide(dt);

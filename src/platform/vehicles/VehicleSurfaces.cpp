@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/DustLayer.h"
@@ -29,7 +30,7 @@ Vec3 alongWall(Vec3 n, Vec3 d) {
 }
 
 // Radians of yaw (positive to the right) from one flat unit direction to another.
-float yawTo(Vec3 from, Vec3 to) { return std::atan2(glm::dot(glm::cross(from, to), kUp), glm::dot(from, to)); }
+float yawTo(Vec3 from, Vec3 to) { return sim::atan2(glm::dot(glm::cross(from, to), kUp), glm::dot(from, to)); }
 
 // A velocity on a wall: what still goes into it goes, the wall lifts it
 // no faster than kWallLift, and the scrape costs a little along it.
@@ -133,7 +134,7 @@ void VehicleController::steerOffTheWall() {
     const Vec3 h = glm::normalize(heading);
     for (std::size_t w = 0; w < RearLeft; ++w) {
         WheelDrive d = vehicle_->drive(w);
-        const Vec3 rolls = glm::angleAxis(d.steering, kUp) * h;
+        const Vec3 rolls = sim::angleAxis(d.steering, kUp) * h;
         if (glm::dot(rolls, wallNormal_) >= 0.f) continue;
         const float along = yawTo(h, alongWall(wallNormal_, rolls));
         d.steering = std::clamp(along, -std::abs(d.steering), std::abs(d.steering));
@@ -147,7 +148,7 @@ void VehicleController::throwDust(float dt) {
     const Vec3 bike = rigidbody_->velocity;
     for (std::size_t w = 0; w < wheels.size(); ++w) {
         const WheelContact& c = vehicle_->contact(w);
-        const float going = std::hypot(c.forwardSpeed, c.sideSpeed);
+        const float going = sim::hypot(c.forwardSpeed, c.sideSpeed);
         if (!c.onGround || (c.groundLayers & layerBit(layers::Road)) || going < kDustSpeed) {
             dustDue_[w] = 0.f;
             continue;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/engine/Engine.h"
+#include "platform/math/SimMath.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicles/SkidMarkLayer.h"
@@ -68,7 +69,7 @@ void VehicleController::moveWheels(float dt) {
         const float turn = w < RearLeft ? steer_ : 0.f;
         if (GameObject* wheel = wheels[w]) {
             wheel->transform().setLocalPosition(places_[w] + kUp * (suspensionRest - c.suspensionLength));
-            wheel->transform().setLocalRotation(glm::angleAxis(turn, kUp) * glm::angleAxis(spin_[w], kRight));
+            wheel->transform().setLocalRotation(sim::angleAxis(turn, kUp) * sim::angleAxis(spin_[w], kRight));
         }
         if (marking) layMarks(static_cast<int>(w), c);
         else lastMark_[w] = -1;  // a strip ends where marking stops
@@ -96,11 +97,11 @@ bool VehicleController::marksAllowed() const {
 float VehicleController::slipOf(int wheel, const WheelContact& c) const {
     if (wheel < RearLeft) return 0.f;
     if (!c.onGround || !(c.groundLayers & layerBit(layers::Road))) return 0.f;
-    if (std::hypot(c.forwardSpeed, c.sideSpeed) < kMarkSpeed) return 0.f;
+    if (sim::hypot(c.forwardSpeed, c.sideSpeed) < kMarkSpeed) return 0.f;
     // Marks belong to a race: spinning round on the spot, going nowhere,
     // leaves none (on a route; without one every slide marks).
     if (waypoints && !waypoints->waypoints.empty() && sincePassed_ > kMarksWhileGoingFor) return 0.f;
-    const float angle = std::atan2(std::abs(c.sideSpeed), std::abs(c.forwardSpeed));
+    const float angle = sim::atan2(std::abs(c.sideSpeed), std::abs(c.forwardSpeed));
     const float slip = (angle - kDriftAngleFree) / kDriftAngleRange;
     return std::max(slip, controls().handbrake);
 }
