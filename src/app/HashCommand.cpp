@@ -59,7 +59,7 @@ int printRaceHashes(const HashOptions& o, std::ostream& out, std::ostream& err) 
         if (!inRace(engine)) break;
         ++frame;
         h = hashBodies(*world);
-        if (std::ranges::find(kHashFrames, frame) != std::end(kHashFrames))
+        if (std::find(std::begin(kHashFrames), std::end(kHashFrames), frame) != std::end(kHashFrames))
             out << fmt::format("frame {:<6} bodies {:<3} {:016x}\n", frame, h.bodies, h.hash);
         if (o.frames == 0 && playerFinished(engine)) break;
     }
