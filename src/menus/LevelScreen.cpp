@@ -13,9 +13,6 @@
 namespace dl {
 
 namespace {
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 constexpr int kSkipPrice = rules::kSkipPrice;
 constexpr int kSkipsEndAt = rules::kLastRaisedLevel;  // unlocked levels past which a skip sells nothing
 }  // namespace

@@ -12,9 +12,6 @@
 namespace dl {
 
 namespace {
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 void setText(Text* t, const std::string& s) {
     if (t) t->text = s;
 }

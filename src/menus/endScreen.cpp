@@ -10,12 +10,6 @@
 
 namespace dl {
 
-namespace {
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-}  // namespace
-
 // --- creation ---
 
 void endScreen::created() {

@@ -19,9 +19,6 @@
 namespace dl {
 
 namespace {
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 bool activeInScene(const GameObject* o) { return o && o->activeInHierarchy(); }
 GameObject* element(const std::vector<GameObject*>& array, int i) {
     return i >= 0 && static_cast<std::size_t>(i) < array.size() ? array[static_cast<std::size_t>(i)]

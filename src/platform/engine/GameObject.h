@@ -92,4 +92,10 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Switches `o` on or off; nothing when there is no object (a scene's
+// field left unset).
+inline void setActive(GameObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
 }  // namespace dl
