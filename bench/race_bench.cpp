@@ -22,10 +22,8 @@
 
 #include "app/Game.h"
 #include "data/Model.h"
-#include "data/RaceOutcome.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
-#include "scenes/Scenes.h"
 
 namespace {
 
@@ -33,14 +31,8 @@ using namespace dl;
 constexpr float kFrame = 1.f / 60.f;
 
 std::unique_ptr<Engine> raceEngine() {
-    auto engine = std::make_unique<Engine>(PreferenceStore::inMemory());
-    RaceOutcome::install(*engine);
-    installGamePhysics(*engine);
-    registerGameScenes(*engine);
+    auto engine = assembleEngine({1, {}, true});
     Model::of(*engine).progress.setLevel(1);
-    engine->onSceneLoaded([](Scene& s) {
-        if (s.name() == "Race") setAutopilot(s, true);
-    });
     return engine;
 }
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "ads/LocalAds.h"
 #include "app/Balance.h"
 #include "app/Game.h"
 #include "app/KeyDriver.h"
@@ -18,7 +17,6 @@
 #include "menus/playerStatistics.h"
 #include "platform/engine/Engine.h"
 #include "platform/vehicles/VehicleController.h"
-#include "scenes/Scenes.h"
 
 namespace dl {
 
@@ -79,17 +77,10 @@ private:
 
 BalanceRace playBalanceRace(int level, std::uint64_t seed, int bike, const std::string& hold, bool keyboard,
                             float lookAhead) {
-    Engine engine(PreferenceStore::inMemory());
-    engine.setSeed(seed);
-    const RaceOutcome& outcome = RaceOutcome::install(engine);
-    installGamePhysics(engine);
-    installLocalAds(engine);
-    registerGameScenes(engine);
     const bool autopilot = hold.empty() && !keyboard;
-    if (autopilot)
-        engine.onSceneLoaded([](Scene& s) {
-            if (s.name() == "Race") setAutopilot(s, true);
-        });
+    const std::unique_ptr<Engine> made = assembleEngine({seed, {}, autopilot});
+    Engine& engine = *made;
+    const RaceOutcome& outcome = RaceOutcome::of(engine);
     Model& m = Model::of(engine);
     const int index = std::clamp(bike, 1, 5) - 1;
     for (int k = 1; k <= index; ++k) m.garage.give(k);

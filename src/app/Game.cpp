@@ -98,23 +98,33 @@ std::unique_ptr<Engine> makeGame(const GameOptions& o) {
     reports->log = &engine->log();
     reports->echoed = o.echoLog;
     engine->provide(std::make_shared<StoreReports::Detach>(StoreReports::Detach{reports}));
-    engine->setSeed(o.seed);
     installServices(*engine, o);
-    registerGameScenes(*engine);
-    if (o.autoplay)
-        engine->onSceneLoaded([](Scene& s) {
+    return engine;
+}
+
+void assembleEngine(Engine& engine, const EngineParts& parts) {
+    engine.setSeed(parts.seed);
+    RaceOutcome::of(engine);  // made here unless the engine has one
+    installGamePhysics(engine);
+    installLocalAds(engine, parts.ads);
+    registerGameScenes(engine);
+    if (parts.autopilot)
+        engine.onSceneLoaded([](Scene& s) {
             if (s.name() == "Race") setAutopilot(s, true);
         });
+}
+
+std::unique_ptr<Engine> assembleEngine(const EngineParts& parts) {
+    auto engine = std::make_unique<Engine>(PreferenceStore::inMemory());
+    assembleEngine(*engine, parts);
     return engine;
 }
 
 void installServices(Engine& engine, const GameOptions& o) {
-    RaceOutcome::install(engine);
-    installGamePhysics(engine);
-    LocalAdSettings ads;
-    ads.seed = o.seed;
-    ads.selfClosing = !o.window;
-    installLocalAds(engine, ads);
+    EngineParts parts{o.seed, {}, o.autoplay};
+    parts.ads.seed = o.seed;
+    parts.ads.selfClosing = !o.window;
+    assembleEngine(engine, parts);
     installAnalytics(engine, resolveDataDir(kAppName, o.dataDir, o.systemDataDir));
     installShare(engine, o.window ? PageMode::Launch : PageMode::Record);
     auto runs = std::make_shared<RunArchive>();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/LocalAds.h"
 #include "platform/engine/Engine.h"
 
 namespace dl {
@@ -35,7 +36,23 @@ struct GameOptions {
     bool window = false;   // a person plays: ads wait to be closed, pages really open
 };
 
-// The services the game runs with: physics, ads, analytics, sharing.
+// What every engine of the game is made of, whatever it is made for: the
+// run's seed, the race's outcome, physics on Bullet, the stand-in ads and
+// the game's scenes, with the player's bike on its autopilot when asked.
+// The game (makeGame) adds the data folder's services to it; replay and
+// verify, balance, hash and the benchmarks use it as it is, so that a
+// recording is raced again on the engine it was raced on.
+struct EngineParts {
+    std::uint64_t seed = 1;
+    LocalAdSettings ads;
+    bool autopilot = false;
+};
+void assembleEngine(Engine& engine, const EngineParts& parts);
+// The same on a store in memory.
+std::unique_ptr<Engine> assembleEngine(const EngineParts& parts);
+
+// The parts and services the game runs with: the above, and the data
+// folder's analytics, kept runs and sharing.
 void installServices(Engine& engine, const GameOptions& options);
 
 // An engine on the player's store with every scene registered; store

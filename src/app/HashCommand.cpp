@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "ads/LocalAds.h"
 #include "app/Game.h"
 #include "data/LevelCatalogue.h"
 #include "data/Model.h"
@@ -13,7 +12,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WorldHash.h"
-#include "scenes/Scenes.h"
 
 namespace dl {
 
@@ -33,14 +31,8 @@ int printRaceHashes(const HashOptions& o, std::ostream& out, std::ostream& err) 
         err << fmt::format("dustline hash: no level {} (1 to {})\n", o.level, kLevelCount);
         return 2;
     }
-    Engine engine(PreferenceStore::inMemory());
-    engine.setSeed(o.seed);
-    installGamePhysics(engine);
-    installLocalAds(engine);
-    registerGameScenes(engine);
-    engine.onSceneLoaded([](Scene& s) {
-        if (s.name() == "Race") setAutopilot(s, true);
-    });
+    const std::unique_ptr<Engine> made = assembleEngine({o.seed, {}, true});
+    Engine& engine = *made;
     Model& model = Model::of(engine);
     model.progress.setLevel(o.level);
     model.progress.setRaced(true);  // a later race: the start lights, not the instructions

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "ads/LocalAds.h"
+#include "app/Game.h"
 #include "data/Keys.h"
 #include "data/LevelCatalogue.h"
 #include "data/Model.h"
@@ -18,7 +18,6 @@
 #include "race/RunArchive.h"
 #include "race/RunRecorder.h"
 #include "scenes/RaceHud.h"
-#include "scenes/Scenes.h"
 
 namespace dl {
 
@@ -50,14 +49,9 @@ std::string racerLine(const char* name, std::int32_t place, float time) {
 }  // namespace
 
 std::unique_ptr<Engine> makeReplayEngine(std::shared_ptr<const RunRecording> run) {
-    auto engine = std::make_unique<Engine>(PreferenceStore::inMemory());
-    engine->setSeed(run->seed);
-    RaceOutcome::install(*engine);
-    installGamePhysics(*engine);
-    LocalAdSettings ads;
-    ads.seed = run->seed;
-    installLocalAds(*engine, ads);
-    registerGameScenes(*engine);
+    EngineParts parts{run->seed, {}, false};
+    parts.ads.seed = run->seed;
+    auto engine = assembleEngine(parts);
     auto archive = std::make_shared<RunArchive>();
     archive->replay = run;
     engine->provide(archive);

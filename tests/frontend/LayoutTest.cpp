@@ -43,7 +43,6 @@ struct Game {
         o.dataDir = (fs::temp_directory_path() / ("dustline-layout-" + std::to_string(::getpid()))).string();
         o.window = true;
         installServices(*engine, o);
-        registerGameScenes(*engine);
     }
     Scene& scene() { return *engine->scene(); }
     void seconds(double s) {
