@@ -36,3 +36,6 @@ set_target_properties(PkgConfig::BULLET PROPERTIES
 # versions, the patch and the compiler) goes into the build's identity: a
 # recording of another Bullet build is another build's, not a tampered one.
 get_filename_component(DUSTLINE_BULLET_ID "${bullet_prefix}" NAME)
+# Bullet's own version, for the build's identity (cmake/BuildId.cmake).
+file(STRINGS "${bullet_prefix}/lib/pkgconfig/bullet.pc" bullet_version REGEX "^Version:")
+string(REGEX REPLACE "^Version: *" "" DUSTLINE_BULLET_VERSION "${bullet_version}")

@@ -1,7 +1,10 @@
 #pragma once
-// This build's identity: a hash of the core's sources, the compiler, its
-// flags and the machine, made at build time. Recordings carry it: only the
-// build that made a recording can re-run its race and expect the same result.
+// This build's identity: a hash of what makes a race come out as it does
+// (the core's sources without their comments, Bullet's version and patch,
+// the float functions' library, the flags that change float arithmetic),
+// made at build time by cmake/BuildId.cmake. Recordings carry it: a build
+// of the same simulation, on whatever processor, re-runs a recording's race
+// to the same result.
 
 #include <cstdint>
 
