@@ -2,10 +2,10 @@
 // race is independent and builds its own engine), gathered into one line
 // per level and bike, a summary against the tuning targets, and a chart.
 //
-// The workers are child processes unless asked for threads. Threads give
-// the same report, but Bullet's vehicles share one process-wide ground body
-// that every wheel ray writes (btActionInterface::getFixedBody): on threads
-// those writes race and the cores fight over it, and the sweep takes longer.
+// The workers are threads of this process, one engine each, unless asked
+// for child processes; both give the same report. (Our Bullet gives each
+// thread its own motionless ground body, which Bullet's own build shares
+// process-wide and rewrites at every wheel ray: see scripts/bullet-deps.)
 
 #include "app/Balance.h"
 
@@ -76,7 +76,7 @@ CareerResult decodeCareer(const std::string& line) {
 }
 
 BalanceWorkers workersOf(const BalanceOptions& o) {
-    return o.threads ? BalanceWorkers::Threads : BalanceWorkers::Processes;
+    return o.processes ? BalanceWorkers::Processes : BalanceWorkers::Threads;
 }
 
 int workersFor(const BalanceOptions& o, std::size_t tasks) {

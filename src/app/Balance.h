@@ -19,7 +19,7 @@ struct BalanceOptions {
     // up, down, left, right, nitro, handbrake.
     std::string hold;
     int jobs = 0;           // workers; 0: one per core
-    bool threads = false;   // the workers are threads of this process rather than child processes
+    bool processes = false;  // the workers are child processes rather than threads of this process
     bool eachRace = false;  // also a line per race
     // The keyboard player (KeyDriver) instead of the autopilot, aiming this
     // many metres down the road (none: its usual distance; more: more

@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 100));
     balance->add_option("--career-races", balancing.careerRaces, "races in each career (120)")->check(CLI::Range(1, 1000));
     balance->add_option("--jobs", balancing.jobs, "workers (one per core)")->check(CLI::Range(1, 256));
-    balance->add_flag("--threads", balancing.threads, "the workers are threads rather than child processes");
+    balance->add_flag("--processes", balancing.processes, "the workers are child processes rather than threads");
     CLI::App* verify = app.add_subcommand("verify", "re-run a recorded race and check its result (exit 0 when it matches)");
     std::string runFile;
     verify->add_option("FILE", runFile, "a recording (dustline replay --export)")->required();

@@ -59,7 +59,7 @@ TEST(BalanceTasksTest, ThreadsGiveTheReportTheProcessesGave) {
     o.jobs = 3;
     o.outDir = dir.string();
     auto report = [&](bool threads) {
-        o.threads = threads;
+        o.processes = !threads;
         std::ostringstream out, progress;
         EXPECT_EQ(runBalance(o, out, progress), 0);
         return out.str();
