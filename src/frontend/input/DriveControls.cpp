@@ -442,7 +442,8 @@ void DriveControls::draw(Ui& ui, Scene& scene) {
     Draw2D& d = ui.draw();
     const MobileControls::VirtualControls& v = mc->controls;
     const Engine& e = scene.engine();
-    auto key = [&](int a, int b) { return e.keyHeld(a) || e.keyHeld(b); };
+    using Key = MobileControls::DriveKey;
+    auto key = [&](Key k) { return MobileControls::keyHeld(e, k); };
 
     d.setOpacity(fade_.opacity());
     for (const DrivePart& part : placedLayout(ui, mc->controllerType)) {
@@ -457,15 +458,15 @@ void DriveControls::draw(Ui& ui, Scene& scene) {
         };
         switch (part.control) {
             case DriveControl::Left:
-                button(v.left || key(keycode::LeftArrow, 'a'), "\xE2\x97\x80", kFill);  // ◀
+                button(v.left || key(Key::Left), "\xE2\x97\x80", kFill);  // ◀
                 break;
             case DriveControl::Right:
-                button(v.right || key(keycode::RightArrow, 'd'), "\xE2\x96\xB6", kFill);  // ▶
+                button(v.right || key(Key::Right), "\xE2\x96\xB6", kFill);  // ▶
                 break;
-            case DriveControl::Gas: button(v.accelerate || key(keycode::UpArrow, 'w'), "GAS", kFill); break;
-            case DriveControl::Brake: button(v.brake || key(keycode::DownArrow, 's'), "BRAKE", kFill); break;
+            case DriveControl::Gas: button(v.accelerate || key(Key::Throttle), "GAS", kFill); break;
+            case DriveControl::Brake: button(v.brake || key(Key::Brake), "BRAKE", kFill); break;
             case DriveControl::Nitro: {
-                const bool down = v.nitro || key(keycode::LeftShift, keycode::RightShift);
+                const bool down = v.nitro || key(Key::Nitro);
                 d.circle(c, down ? radius - 4.f * k : radius, down ? kPressed : kNitroFill, 3.f * k,
                          down ? Vec4{1, 1, 1, 0.9f} : kEdge);
                 ui.text("NITRO", r, 24.f * k, TextStyle{0, kLabel, true, true});

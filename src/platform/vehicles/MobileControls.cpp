@@ -45,24 +45,43 @@ VehicleController* MobileControls::playerVehicle() const {
     return found_;
 }
 
+namespace {
+struct KeyBinding {
+    MobileControls::DriveKey action;
+    int key, alternate;
+};
+// clang-format off
+constexpr KeyBinding kDriveKeys[] = {
+    {MobileControls::DriveKey::Left,      keycode::LeftArrow,  'a'},
+    {MobileControls::DriveKey::Right,     keycode::RightArrow, 'd'},
+    {MobileControls::DriveKey::Throttle,  keycode::UpArrow,    'w'},
+    {MobileControls::DriveKey::Brake,     keycode::DownArrow,  's'},
+    {MobileControls::DriveKey::Nitro,     keycode::LeftShift,  keycode::RightShift},
+    {MobileControls::DriveKey::Handbrake, keycode::Space,      keycode::Space},
+};
+// clang-format on
+bool held(const Engine& e, const KeyBinding& b) { return e.keyHeld(b.key) || e.keyHeld(b.alternate); }
+}  // namespace
+
+bool MobileControls::keyHeld(const Engine& e, DriveKey key) {
+    for (const KeyBinding& b : kDriveKeys)
+        if (b.action == key) return held(e, b);
+    return false;
+}
+
 bool MobileControls::drivingKeyHeld(const Engine& e) {
-    // clang-format off
-    static constexpr int kDrivingKeys[] = {keycode::UpArrow, keycode::DownArrow, keycode::LeftArrow, keycode::RightArrow,
-                                           'w',              'a',                's',                'd',
-                                           keycode::Space,   keycode::LeftShift, keycode::RightShift};
-    // clang-format on
-    return std::any_of(std::begin(kDrivingKeys), std::end(kDrivingKeys), [&](int k) { return e.keyHeld(k); });
+    return std::any_of(std::begin(kDriveKeys), std::end(kDriveKeys), [&](const KeyBinding& b) { return held(e, b); });
 }
 
 void MobileControls::update() {
     VehicleController* vc = playerVehicle();
     if (!vc) return;
     const Engine& e = engine();
-    auto held = [&](int a, int b) { return e.keyHeld(a) || e.keyHeld(b); };
-    const float keys = (held(keycode::RightArrow, 'd') ? 1.f : 0.f) - (held(keycode::LeftArrow, 'a') ? 1.f : 0.f);
-    const float keyThrottle = held(keycode::UpArrow, 'w') ? 1.f : 0.f;
-    const float keyBrake = held(keycode::DownArrow, 's') ? 1.f : 0.f;
-    const bool nitro = held(keycode::LeftShift, keycode::RightShift) || controls.nitro;
+    auto on = [&](DriveKey k) { return keyHeld(e, k) ? 1.f : 0.f; };
+    const float keys = on(DriveKey::Right) - on(DriveKey::Left);
+    const float keyThrottle = on(DriveKey::Throttle);
+    const float keyBrake = on(DriveKey::Brake);
+    const bool nitro = keyHeld(e, DriveKey::Nitro) || controls.nitro;
     // The buttons scheme's left and right ramp like the keys.
     const float ramped = keySteer(std::clamp(keys + (directSteering() ? 0.f : schemeSteer()), -1.f, 1.f),
                                   e.time().deltaTime, vc->speed());
@@ -72,7 +91,7 @@ void MobileControls::update() {
     // Nitro is a push of its own: held, it opens the throttle too.
     vc->throttleInput = nitro ? 1.f : std::max(keyThrottle, schemeThrottle());
     vc->brakeInput = std::max(keyBrake, schemeBrake());
-    vc->handbrakeInput = e.keyHeld(keycode::Space) || controls.handbrake ? 1.f : 0.f;
+    vc->handbrakeInput = keyHeld(e, DriveKey::Handbrake) || controls.handbrake ? 1.f : 0.f;
     vc->boostInput = nitro ? 2.f : 1.f;
 
     const bool reset = e.keyHeld('r');

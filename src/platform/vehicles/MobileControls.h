@@ -52,6 +52,11 @@ public:
     void ResetVehicle();
 
     void update() override;
+    // What the keys drive: two keys to each (an arrow and its WASD letter,
+    // either Shift), read by these controls and lit on the on-screen
+    // buttons alike.
+    enum class DriveKey { Left, Right, Throttle, Brake, Nitro, Handbrake };
+    static bool keyHeld(const Engine& engine, DriveKey key);
     // Whether a key that drives the vehicle (arrows, WASD, Space, Shift) is held.
     static bool drivingKeyHeld(const Engine& engine);
 
