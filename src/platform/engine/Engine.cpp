@@ -166,11 +166,6 @@ void Engine::queueTrigger(GameObject& other, GameObject& trigger, bool enter) {
 }
 
 namespace {
-GameObject* byId(Scene& s, ObjectId id) {
-    for (const auto& o : s.objects())
-        if (o->id() == id) return o.get();
-    return nullptr;
-}
 void tell(GameObject& listener, GameObject& about, bool enter) {
     if (!listener.activeInHierarchy()) return;
     for (std::size_t k = 0; k < listener.components().size(); ++k) {
@@ -196,8 +191,8 @@ void Engine::deliverQueuedTriggers() {
     std::vector<QueuedTrigger> queued;
     queued.swap(triggers_);
     for (const QueuedTrigger& t : queued) {
-        GameObject* other = byId(*scene_, t.other);
-        GameObject* trigger = byId(*scene_, t.trigger);
+        GameObject* other = scene_->findById(t.other);
+        GameObject* trigger = scene_->findById(t.trigger);
         if (other && trigger && !other->destroyed() && !trigger->destroyed())
             deliverTrigger(*other, *trigger, t.enter);
     }

@@ -68,6 +68,12 @@ GameObject* activeFirst(const std::vector<std::unique_ptr<GameObject>>& objects,
 }
 }  // namespace
 
+GameObject* Scene::findById(ObjectId id) const {
+    for (const auto& o : objects_)
+        if (o->id() == id) return o.get();
+    return nullptr;
+}
+
 GameObject* Scene::findByName(std::string_view name) const {
     return activeFirst(objects_, [&](const GameObject& o) { return o.name() == name; });
 }

@@ -58,6 +58,8 @@ public:
                     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
+    // The object of this id (what delayed work keeps), live or not; none once destroyed.
+    GameObject* findById(ObjectId id) const;
     // Tool lookups (driver, tests): any object, active first.
     GameObject* findByName(std::string_view name) const;
     GameObject* findByTagAny(std::string_view tag) const;

@@ -29,12 +29,6 @@ struct AnyPenetration : btCollisionWorld::ContactResultCallback {
     }
 };
 
-GameObject* findObject(Scene& scene, ObjectId id) {
-    for (const auto& o : scene.objects())
-        if (o->id() == id) return o.get();
-    return nullptr;
-}
-
 }  // namespace
 
 void PhysicsWorld::findTriggerContacts(Scene& scene) {
@@ -68,8 +62,8 @@ bool PhysicsWorld::touching(btCollisionObject& trigger, btCollisionObject& other
 void PhysicsWorld::report(Scene& scene, const std::set<Pair>& pairs, const std::set<Pair>& except, bool enter) {
     for (const Pair& p : pairs) {
         if (except.count(p)) continue;
-        GameObject* other = findObject(scene, p.first);
-        GameObject* trigger = findObject(scene, p.second);
+        GameObject* other = scene.findById(p.first);
+        GameObject* trigger = scene.findById(p.second);
         if (other && trigger) engine_.queueTrigger(*other, *trigger, enter);
     }
 }
