@@ -16,6 +16,7 @@
 
 #include "platform/math/SimMath.h"
 #include "platform/os/Os.h"
+#include "platform/store/Checksum.h"
 
 namespace dl {
 
@@ -32,23 +33,9 @@ constexpr std::uint32_t kMaxFrames = 1u << 19, kMaxSteps = 1u << 17, kMaxPoses =
 constexpr double kUnitsPerMetre = 1000.0;  // poses are kept to the millimetre
 constexpr double kMaxCoordinate = 1e6;     // metres: far beyond any track
 
-// CRC-32 (the polynomial of zip and PNG): it catches every change of up to
-// 32 bits in a row, so every single flipped bit.
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}();
-
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t c = 0xffffffffu;
-    for (char b : bytes) c = kCrcTable[(c ^ static_cast<std::uint8_t>(b)) & 0xffu] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
+// The store's CRC-32 (the polynomial of zip and PNG): it catches every
+// change of up to 32 bits in a row, so every single flipped bit.
+std::uint32_t crc32(std::string_view bytes) { return store::Crc32().bytes(bytes).value(); }
 
 // --- writing ---
 

@@ -3,7 +3,7 @@
 // changed behind the store's back (a damaged page, a hand edit, rows swapped)
 // is told from one the game wrote. The sum covers what a value means to the
 // game, not how SQLite happens to hold it: the key, the type and the value
-// as it reads back.
+// as it reads back. A run recording's file ends with one too, over its bytes.
 
 #include <cstdint>
 #include <string_view>
